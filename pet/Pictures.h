@@ -1,0 +1,19 @@
+// The pet's pictures and their fixed paths. The paths are root-relative, with
+// no drive letter; where that root lies on disk is the toolkit's business.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "PetView.h"
+
+namespace pet {
+
+inline constexpr std::string_view PictureFolder = "\\covarella\\";
+
+std::string_view fileName(Picture picture);
+
+// "\covarella\<file name>"
+std::string picturePath(Picture picture);
+
+} // namespace pet

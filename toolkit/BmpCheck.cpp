@@ -1,0 +1,240 @@
+#include "BmpCheck.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "Failure.h"
+
+namespace tk {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+std::uint32_t u16(Bytes d, std::size_t at) { return d[at] | d[at + 1] << 8; }
+std::uint32_t u32(Bytes d, std::size_t at) { return u16(d, at) | u16(d, at + 2) << 16; }
+std::int32_t i32(Bytes d, std::size_t at) { return static_cast<std::int32_t>(u32(d, at)); }
+
+const std::string truncated = "il file è troncato";
+const std::string notBmp = "il file non è un'immagine BMP";
+
+struct Header {
+    std::int64_t width = 0;
+    std::int64_t height = 0; // always positive; see topDown
+    bool topDown = false;
+    unsigned bitCount = 0;
+    std::uint32_t compression = 0;
+    std::int64_t colours = 0; // palette entries the pixels may use
+    std::uint64_t pixels = 0; // offset of the pixel data
+};
+
+enum : std::uint32_t { rgb = 0, rle8 = 1, rle4 = 2, bitfields = 3 };
+
+bool contiguous(std::uint32_t mask)
+{
+    while (mask && !(mask & 1))
+        mask >>= 1;
+    return (mask & (mask + 1)) == 0;
+}
+
+std::optional<std::string> masksProblem(Bytes d, unsigned bitCount)
+{
+    const std::uint64_t limit = bitCount == 32 ? 0xFFFFFFFFull : (1ull << bitCount) - 1;
+    std::uint32_t seen = 0;
+    for (std::size_t at = 54; at < 66; at += 4) {
+        const std::uint32_t mask = u32(d, at);
+        if (mask == 0 || mask > limit || !contiguous(mask) || (mask & seen))
+            return "le maschere dei colori non sono valide";
+        seen |= mask;
+    }
+    return std::nullopt;
+}
+
+// Uncompressed indexed pixels must all name a colour of the palette.
+std::optional<std::string> indicesProblem(Bytes d, const Header& h, std::uint64_t rowBytes)
+{
+    for (std::int64_t y = 0; y < h.height; ++y) {
+        const std::uint8_t* row = d.data() + h.pixels + y * rowBytes;
+        for (std::int64_t x = 0; x < h.width; ++x) {
+            const std::uint64_t bit = x * h.bitCount;
+            const unsigned shift = 8 - h.bitCount - bit % 8;
+            const unsigned index = (row[bit / 8] >> shift) & ((1u << h.bitCount) - 1);
+            if (index >= h.colours)
+                return "un pixel usa un colore che non è nella tavolozza";
+        }
+    }
+    return std::nullopt;
+}
+
+// Walks the run-length codes without drawing them: every run must stay inside
+// the picture, name a colour of the palette, and the codes must end.
+std::optional<std::string> rleProblem(Bytes d, const Header& h)
+{
+    const std::string bad = "i dati compressi non sono validi";
+    const bool four = h.compression == rle4;
+    auto indexOk = [&](unsigned byte, std::int64_t count) {
+        if (!four)
+            return byte < h.colours;
+        return (byte >> 4) < h.colours && (count < 2 || (byte & 15u) < h.colours);
+    };
+    std::int64_t x = 0, y = 0;
+    std::size_t at = h.pixels;
+    while (at + 2 <= d.size()) {
+        const unsigned first = d[at], second = d[at + 1];
+        at += 2;
+        if (first > 0) {
+            if (y >= h.height || x + first > h.width || !indexOk(second, first))
+                return bad;
+            x += first;
+        } else if (second == 0) {
+            x = 0;
+            if (++y > h.height)
+                return bad;
+        } else if (second == 1) {
+            return std::nullopt;
+        } else if (second == 2) {
+            if (at + 2 > d.size())
+                return truncated;
+            x += d[at];
+            y += d[at + 1];
+            at += 2;
+            if (x > h.width || y > h.height)
+                return bad;
+        } else {
+            const std::size_t count = second;
+            std::size_t bytes = four ? (count + 1) / 2 : count;
+            bytes += bytes % 2;
+            if (at + bytes > d.size())
+                return truncated;
+            if (y >= h.height || x + static_cast<std::int64_t>(count) > h.width)
+                return bad;
+            for (std::size_t i = 0; i < count; ++i) {
+                const unsigned byte = d[at + (four ? i / 2 : i)];
+                const unsigned index = four ? (i % 2 ? byte & 15u : byte >> 4) : byte;
+                if (index >= h.colours)
+                    return bad;
+            }
+            x += count;
+            at += bytes;
+        }
+    }
+    return truncated;
+}
+
+} // namespace
+
+std::optional<std::string> bmpProblem(Bytes d)
+{
+    if (d.size() < 2 || d[0] != 'B' || d[1] != 'M')
+        return notBmp;
+    if (d.size() < 14 + 12)
+        return truncated;
+    const std::uint64_t declaredSize = u32(d, 2);
+    const std::uint32_t headerSize = u32(d, 14);
+    if (declaredSize > d.size())
+        return truncated;
+    switch (headerSize) {
+    case 12: case 40: case 52: case 56: case 108: case 124: break;
+    default: return "l'intestazione BMP è di un tipo sconosciuto";
+    }
+    if (14 + headerSize > d.size())
+        return truncated;
+
+    Header h;
+    unsigned planes = 0;
+    std::uint32_t sizeImage = 0, coloursUsed = 0;
+    if (headerSize == 12) {
+        h.width = u16(d, 18);
+        h.height = static_cast<std::int16_t>(u16(d, 20));
+        planes = u16(d, 22);
+        h.bitCount = u16(d, 24);
+    } else {
+        h.width = i32(d, 18);
+        h.height = i32(d, 22);
+        planes = u16(d, 26);
+        h.bitCount = u16(d, 28);
+        h.compression = u32(d, 30);
+        sizeImage = u32(d, 34);
+        coloursUsed = u32(d, 46);
+    }
+    h.pixels = u32(d, 10);
+    h.topDown = h.height < 0;
+    h.height = h.height < 0 ? -h.height : h.height;
+
+    if (planes != 1)
+        return "l'intestazione BMP non è valida (numero di piani)";
+    if (h.width <= 0 || h.height <= 0)
+        return "le dimensioni dell'immagine non sono valide";
+    if (h.width > maxPictureSide || h.height > maxPictureSide || h.width * h.height * 4 > maxPictureBytes)
+        return "l'immagine è troppo grande";
+    switch (h.bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return "la profondità di colore non è supportata";
+    }
+    const bool compressionFits = h.compression == rgb
+        || (h.compression == rle8 && h.bitCount == 8 && !h.topDown)
+        || (h.compression == rle4 && h.bitCount == 4 && !h.topDown)
+        || (h.compression == bitfields && (h.bitCount == 16 || h.bitCount == 32));
+    if (!compressionFits)
+        return "la compressione dell'immagine non è supportata";
+
+    std::uint64_t tableStart = 14 + headerSize;
+    if (h.compression == bitfields) {
+        if (d.size() < 66)
+            return truncated;
+        if (auto problem = masksProblem(d, h.bitCount))
+            return problem;
+        tableStart = std::max<std::uint64_t>(tableStart, 66);
+    }
+    if (h.bitCount <= 8) {
+        const std::int64_t most = std::int64_t{1} << h.bitCount;
+        h.colours = coloursUsed ? coloursUsed : most;
+        if (h.colours > most)
+            return "la tavolozza dei colori non è valida";
+        tableStart += h.colours * (headerSize == 12 ? 3 : 4);
+    } else if (coloursUsed > 256) {
+        return "la tavolozza dei colori non è valida";
+    }
+    if (h.pixels < tableStart || h.pixels > d.size())
+        return h.pixels > d.size() ? truncated : "la posizione dei pixel nel file non è valida";
+    if (sizeImage != 0 && h.pixels + sizeImage > d.size())
+        return truncated;
+
+    if (h.compression == rle8 || h.compression == rle4)
+        return rleProblem(d, h);
+    const std::uint64_t rowBytes = (h.width * h.bitCount + 31) / 32 * 4;
+    if (h.pixels + rowBytes * h.height > d.size())
+        return truncated;
+    if (h.bitCount <= 8 && h.colours < (std::int64_t{1} << h.bitCount))
+        return indicesProblem(d, h, rowBytes);
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> readCheckedBmp(const std::filesystem::path& file, const std::string& shownPath)
+{
+    auto refuse = [&](const std::string& reason) { return PictureError(shownPath, reason); };
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw refuse("il file non esiste");
+    if (error)
+        throw refuse("il file non si può leggere");
+    if (status.type() != std::filesystem::file_type::regular)
+        throw refuse("non è un file normale");
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
+        throw refuse("il file non si può leggere");
+    // Headers and palette beside the largest picture we accept.
+    if (size > static_cast<std::uintmax_t>(maxPictureBytes) + 4096)
+        throw refuse("l'immagine è troppo grande");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes(size);
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        throw refuse("il file non si può leggere");
+    if (auto problem = bmpProblem(bytes))
+        throw refuse(*problem);
+    return bytes;
+}
+
+} // namespace tk

@@ -1,0 +1,40 @@
+#include "Schedule.h"
+
+#include <algorithm>
+
+namespace tk {
+
+Schedule::Schedule(Clock::time_point start) : start(start) {}
+
+std::size_t Schedule::add(std::chrono::milliseconds interval)
+{
+    interval = std::max(interval, std::chrono::milliseconds(1));
+    entries.push_back({interval, start + interval});
+    return entries.size() - 1;
+}
+
+std::vector<std::size_t> Schedule::takeDue(Clock::time_point now)
+{
+    std::vector<std::size_t> due;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].due <= now)
+            due.push_back(i);
+    std::stable_sort(due.begin(), due.end(),
+                     [&](std::size_t a, std::size_t b) { return entries[a].due < entries[b].due; });
+    for (std::size_t i : due) {
+        Entry& entry = entries[i];
+        const auto missed = (now - entry.due) / entry.interval;
+        entry.due += entry.interval * (missed + 1);
+    }
+    return due;
+}
+
+Schedule::Clock::time_point Schedule::next() const
+{
+    auto earliest = Clock::time_point::max();
+    for (const Entry& entry : entries)
+        earliest = std::min(earliest, entry.due);
+    return earliest;
+}
+
+} // namespace tk
