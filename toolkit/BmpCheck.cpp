@@ -134,7 +134,7 @@ std::optional<std::string> bmpProblem(Bytes d)
     if (declaredSize > d.size())
         return truncated;
     switch (headerSize) {
-    case 12: case 40: case 52: case 56: case 108: case 124: break;
+    case 12: case 40: case 108: case 124: break;
     default: return "l'intestazione BMP è di un tipo sconosciuto";
     }
     if (14 + headerSize > d.size())

@@ -3,7 +3,8 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGroupBox>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPointer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,8 +56,10 @@ QString embeddedPicture(EmbeddedPicture picture)
 class ClientArea final : public QWidget {
 public:
     ClientArea(QWidget* parent, std::optional<Colour> background, EmbeddedPicture picture)
-        : QWidget(parent), image(embeddedPicture(picture))
+        : QWidget(parent)
     {
+        if (picture != EmbeddedPicture::none)
+            image.load(embeddedPicture(picture));
         if (background) {
             QPalette shades = palette();
             shades.setColor(QPalette::Window, colour(*background));
@@ -152,6 +155,7 @@ QtWindow::QtWindow(const Layout& layout)
     }
 
     auto* client = new ClientArea(top.get(), layout.background, layout.picture);
+    client->setObjectName(QStringLiteral("client"));
     auto* column = new QVBoxLayout(top.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -316,10 +320,14 @@ void QtWindow::showModal()
 {
     top->setWindowModality(Qt::ApplicationModal);
     show();
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     QEventLoop loop;
     modalLoop = &loop;
     loop.exec();
-    // This window may be gone by now: touch nothing of it.
+    // This window may be gone by now: touch nothing of it. The window the
+    // user came from gets the keyboard back.
+    if (previous && previous->isVisible())
+        previous->activateWindow();
 }
 
 void QtWindow::unload()

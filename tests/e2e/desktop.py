@@ -1,0 +1,94 @@
+"""A private X desktop for end-to-end tests: Xvfb, clicks and keys from
+xdotool, screenshots from ImageMagick, selections from xclip, and the close
+box's message sent as a window manager would send it."""
+
+import os
+import re
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+
+
+class Desktop:
+    def __init__(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = os.read(read, 16).decode().strip()
+        os.close(read)
+        self.env = dict(os.environ, DISPLAY=":" + number)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        for attempt in range(20):
+            try:
+                self.x = display.Display(":" + number)
+                break
+            except Exception:
+                if attempt == 19:
+                    raise
+                time.sleep(0.25)
+        self.shots = tempfile.mkdtemp(prefix="covarella-shots-")
+
+    def close(self):
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def run(self, *args):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30).stdout
+
+    def windows(self, title):
+        """The mapped windows whose title is exactly `title`."""
+        ids = self.run("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$").split()
+        return [int(i) for i in ids]
+
+    def wait_for(self, what, timeout=10.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            found = what()
+            if found:
+                return found
+            time.sleep(0.1)
+        return what()
+
+    def geometry(self, window):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", str(window))
+        values = dict(line.split("=") for line in out.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def click(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+        time.sleep(0.2)
+
+    def key(self, *keys):
+        self.run("xdotool", "key", *keys)
+        time.sleep(0.2)
+
+    def selection(self):
+        return self.run("xclip", "-o", "-selection", "primary")
+
+    def shot(self, name):
+        path = os.path.join(self.shots, name + ".png")
+        self.run("import", "-window", "root", path)
+        return path
+
+    def pixel(self, shot, x, y):
+        out = self.run("convert", shot, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:")
+        return tuple(int(float(v)) for v in re.findall(r"[\d.]+", out)[:3])
+
+    def close_box(self, window):
+        """What a window manager sends when the user clicks the close box."""
+        w = self.x.create_resource_object("window", window)
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        w.send_event(event, event_mask=X.NoEventMask)
+        self.x.flush()
+        time.sleep(0.3)
+
+
+def near(colour, expected, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))

@@ -1,0 +1,356 @@
+// The three windows as the Qt build shows them, on the offscreen platform.
+// ctest runs every test in a process of its own: a test may end the program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "toolkit/Application.h"
+#include "toolkit/BmpCheck.h"
+#include "windows/Form1.h"
+#include "windows/Form2.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The picture folder of the test programs: share/covarella beside their bin.
+fs::path pictureFolder() { return fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "share/covarella"; }
+
+class Windows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(pictureFolder());
+        fs::create_directories(pictureFolder());
+        for (const auto& entry : fs::directory_iterator(fs::path(ASSETS_DIR) / "pictures"))
+            fs::copy_file(entry.path(), pictureFolder() / entry.path().filename());
+    }
+
+    static QWidget* topLevel(const QString& title)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title && !qobject_cast<QMessageBox*>(w))
+                return active(w);
+        return nullptr;
+    }
+
+    static QWidget* petWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->findChild<QWidget*>("pul4"))
+                return active(w);
+        return nullptr;
+    }
+
+    // As the desktop would, make the newly shown window the active one.
+    static QWidget* active(QWidget* window)
+    {
+        if (window && !window->isActiveWindow())
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    }
+
+    template <typename T = QWidget>
+    static T* control(QWidget* window, const char* name)
+    {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static QRect clientArea(QWidget* window)
+    {
+        QWidget* client = window->findChild<QWidget*>("client");
+        return {client->mapToGlobal(QPoint(0, 0)), client->size()};
+    }
+
+    static void click(QWidget* window, const char* button) { QTest::mouseClick(control(window, button), Qt::LeftButton); }
+
+    tk::Application application;
+};
+
+void expectNear(const QRect& actual, const QRect& expected, const char* what)
+{
+    EXPECT_LE(std::abs(actual.x() - expected.x()), 1) << what << " left";
+    EXPECT_LE(std::abs(actual.y() - expected.y()), 1) << what << " top";
+    EXPECT_LE(std::abs(actual.width() - expected.width()), 1) << what << " width";
+    EXPECT_LE(std::abs(actual.height() - expected.height()), 1) << what << " height";
+}
+
+// What the user sees at 96 dpi: the twips of each place divided by 15.
+struct Expected {
+    const char* name;
+    const char* kind;
+    const char* text;
+    QRect place;
+    bool visible;
+};
+
+TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
+{
+    Form1::show();
+    click(topLevel("Covarella"), "Command1");
+    QWidget* pet = petWindow();
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->windowTitle(), "Covarella");
+    expectNear(clientArea(pet), {19, 53, 551, 413}, "client area");
+    EXPECT_EQ(pet->findChild<QWidget*>("client")->palette().color(QPalette::Window), QColor(192, 192, 192));
+
+    const Expected controls[] = {
+        {"pul4", "QPushButton", "Nascita", {8, 24, 81, 41}, true},
+        {"pul3", "QPushButton", "Dormire", {8, 104, 81, 41}, false},
+        {"pul2", "QPushButton", "Mangiare", {8, 184, 81, 41}, false},
+        {"pul6", "QPushButton", "Gioca", {8, 264, 81, 41}, false},
+        {"pul9", "QPushButton", "Eutanasia", {8, 344, 81, 41}, false},
+        {"Frame", "QGroupBox", "", {120, 0, 425, 369}, true},
+        {"img", "QLabel", "", {8, 16, 409, 345}, true},
+        {"testo", "QLineEdit", "", {120, 376, 425, 33}, true},
+    };
+    for (const Expected& e : controls) {
+        QWidget* w = control(pet, e.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->inherits(e.kind)) << e.name;
+        expectNear(w->geometry(), e.place, e.name);
+        EXPECT_EQ(!w->isHidden(), e.visible) << e.name;
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(b->text(), e.text);
+        } else if (auto* t = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_EQ(t->text(), e.text);
+        }
+    }
+    EXPECT_EQ(control(pet, "img")->parentWidget(), control(pet, "Frame"));
+    EXPECT_TRUE(control<QLabel>(pet, "img")->pixmap().isNull()) << "no picture at load";
+
+    const QStringList names{"pul2", "Frame", "img", "pul4", "testo", "pul6", "pul3", "pul9"};
+    QStringList order;
+    QWidget* w = control(pet, "pul2");
+    do {
+        if (names.contains(w->objectName()))
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != control(pet, "pul2"));
+    EXPECT_EQ(order, names);
+    EXPECT_EQ(QApplication::focusWidget(), control(pet, "img")) << "pul2 is hidden and a frame takes no focus";
+
+    // Enlarging the window leaves everything where it was.
+    pet->resize(900, 700);
+    QApplication::processEvents();
+    expectNear(control(pet, "testo")->geometry(), {120, 376, 425, 33}, "testo after resize");
+    expectNear(control(pet, "pul4")->geometry(), {8, 24, 81, 41}, "pul4 after resize");
+}
+
+TEST_F(Windows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
+{
+    Form2::show();
+    QMenuBar* bar = petWindow()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto menus = bar->actions();
+    ASSERT_EQ(menus.size(), 2);
+    const struct {
+        QString menu, item, shortcut;
+    } expected[] = {{"Esci", "Esci", "Ctrl+E"}, {"Informazioni", "Informazioni sull' autore", "Ctrl+A"}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(menus[i]->text(), expected[i].menu);
+        const auto items = menus[i]->menu()->actions();
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0]->text(), expected[i].item);
+        EXPECT_EQ(items[0]->shortcut().toString(), expected[i].shortcut);
+    }
+}
+
+TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
+{
+    Form1::show();
+    QWidget* title = topLevel("Covarella");
+    ASSERT_NE(title, nullptr);
+    expectNear(clientArea(title), {126, 17, 398, 400}, "client area");
+    auto* ok = control<QPushButton>(title, "Command1");
+    EXPECT_EQ(ok->text(), "OK");
+    expectNear(ok->geometry(), {144, 344, 65, 33}, "Command1");
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    const QImage shot = title->findChild<QWidget*>("client")->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(380, 380), QColor(Qt::yellow)) << "the picture's yellow ground";
+}
+
+TEST_F(Windows, OkLeavesExactlyThePetWindow)
+{
+    Form1::show();
+    click(topLevel("Covarella"), "Command1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w->windowTitle();
+    EXPECT_EQ(shown, QStringList{"Covarella"});
+    EXPECT_NE(petWindow(), nullptr);
+}
+
+TEST_F(Windows, ClosingTheTitleWindowEndsTheProgramWithoutThePetWindow)
+{
+    Form1::show();
+    bool petShown = false;
+    QTimer::singleShot(0, [] { topLevel("Covarella")->close(); });
+    QTimer::singleShot(50, [&] { petShown = petWindow() != nullptr; });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_FALSE(petShown);
+}
+
+TEST_F(Windows, CtrlEInTheSpeechLineEndsTheProgramWhileANeedShows)
+{
+    Form2::show();
+    auto* line = control<QLineEdit>(petWindow(), "testo");
+    line->setFocus();
+    line->setText("ho fame");
+    QTimer::singleShot(0, [line] { QTest::keyClick(line, Qt::Key_E, Qt::ControlModifier); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(application.run(), 0);
+}
+
+TEST_F(Windows, CtrlAInTheSpeechLineOpensTheAboutWindowModallyEveryTime)
+{
+    Form2::show();
+    QWidget* pet = petWindow();
+    auto* line = control<QLineEdit>(pet, "testo");
+    line->setText("ciao");
+    for (int time = 0; time < 2; ++time) {
+        active(pet);
+        line->setFocus();
+        bool checked = false;
+        QTimer::singleShot(20, [&] {
+            QWidget* about = topLevel("Informazioni sull'autore");
+            ASSERT_NE(about, nullptr);
+            checked = true;
+            EXPECT_EQ(QApplication::activeModalWidget(), about) << "the pet window takes no input";
+            expectNear(clientArea(about), {66, 85, 394, 348}, "client area");
+            EXPECT_EQ(about->findChild<QWidget*>("client")->grab().toImage().pixelColor(390, 5), QColor(Qt::white));
+            about->close();
+        });
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier); // returns once the about window is closed
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(topLevel("Informazioni sull'autore"), nullptr);
+        EXPECT_EQ(line->text(), "ciao") << "Ctrl+A went to the menu, not to the text";
+    }
+}
+
+TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
+{
+    Form2::show();
+    QWidget* pet = petWindow();
+    auto* img = control<QLabel>(pet, "img");
+    click(pet, "pul4");
+    EXPECT_TRUE(control(pet, "pul4")->isHidden());
+    for (const char* name : {"pul3", "pul2", "pul6", "pul9"})
+        EXPECT_FALSE(control(pet, name)->isHidden()) << name;
+    EXPECT_EQ(img->pixmap().size(), QSize(404, 340));
+
+    control<QLineEdit>(pet, "testo")->setText("ho fame");
+    click(pet, "pul2");
+    EXPECT_EQ(control<QLineEdit>(pet, "testo")->text(), "");
+
+    // A picture changed on disk shows the next time it is shown.
+    const auto small = std::vector<std::uint8_t>{'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2,
+                                                 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0};
+    std::vector<std::uint8_t> file = small;
+    file.resize(70, 0);
+    std::ofstream(pictureFolder() / "mangiare.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    click(pet, "pul2");
+    EXPECT_EQ(img->pixmap().size(), QSize(2, 2));
+
+    click(pet, "pul9");
+    EXPECT_FALSE(control(pet, "pul4")->isHidden());
+    EXPECT_TRUE(control(pet, "pul9")->isHidden());
+}
+
+// A picture that cannot be loaded: the report, then the end, status 1.
+struct Broken {
+    const char* story;
+    std::function<void()> breakIt;
+    const char* reason;
+};
+
+class BrokenPicture : public Windows, public testing::WithParamInterface<Broken> {};
+
+TEST_P(BrokenPicture, IsReportedInItalianAndEndsTheProgramBeforeAnythingChanges)
+{
+    GetParam().breakIt();
+    Form2::show();
+    QWidget* pet = petWindow();
+    auto* line = control<QLineEdit>(pet, "testo");
+    line->setText("ciao");
+    QString report;
+    bool untouched = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            report = box->text();
+            untouched = !control(pet, "pul4")->isHidden() && control(pet, "pul9")->isHidden() && line->text() == "ciao";
+            box->accept();
+        }
+    });
+    watch.start(10);
+    QTimer::singleShot(0, [&] { click(pet, "pul4"); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(application.run(), 1);
+    EXPECT_TRUE(report.contains(QString::fromStdString((pictureFolder() / "uovo.bmp").string()))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8(GetParam().reason))) << report.toStdString();
+    EXPECT_TRUE(report.contains("Impossibile caricare l'immagine"));
+    EXPECT_TRUE(untouched);
+}
+
+void writeFile(const char* name, const std::string& bytes)
+{
+    fs::remove(pictureFolder() / name);
+    std::ofstream(pictureFolder() / name, std::ios::binary) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, BrokenPicture,
+    testing::Values(Broken{"missing", [] { fs::remove(pictureFolder() / "uovo.bmp"); }, "non esiste"},
+                    Broken{"no picture folder", [] { fs::remove_all(pictureFolder()); }, "non esiste"},
+                    Broken{"a PNG named .bmp", [] { writeFile("uovo.bmp", "\x89PNG\r\n\x1a\n0000IHDR"); },
+                           "non è un'immagine BMP"},
+                    Broken{"cut short", [] { fs::resize_file(pictureFolder() / "uovo.bmp", 5000); }, "troncato"},
+                    Broken{"a FIFO", [] {
+                               fs::remove(pictureFolder() / "uovo.bmp");
+                               mkfifo((pictureFolder() / "uovo.bmp").c_str(), 0600);
+                           }, "non è un file normale"}),
+    [](const auto& info) {
+        std::string name = info.param.story;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// Every file the check lets through, Qt's own loader shows at its size.
+TEST_F(Windows, QtLoadsEveryCorpusFileTheCheckAccepts)
+{
+    const fs::path suite = BMPSUITE_DIR;
+    if (!fs::is_directory(suite))
+        GTEST_SKIP() << "no BMP corpus";
+    for (const char* group : {"g", "q", "b"})
+        for (const auto& entry : fs::directory_iterator(suite / group)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+            if (tk::bmpProblem(bytes))
+                continue;
+            QImage image;
+            EXPECT_TRUE(image.loadFromData(bytes.data(), int(bytes.size()), "BMP")) << entry.path();
+        }
+}
+
+} // namespace
