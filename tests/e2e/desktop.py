@@ -13,24 +13,28 @@ from Xlib import X, display, protocol
 
 class Desktop:
     def __init__(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
-        self.env = dict(os.environ, DISPLAY=":" + number)
+        self.xvfb, number = self._start_server()
+        self.env = dict(os.environ, DISPLAY=":%d" % number)
         self.env.pop("QT_QPA_PLATFORM", None)
-        for attempt in range(20):
-            try:
-                self.x = display.Display(":" + number)
-                break
-            except Exception:
-                if attempt == 19:
-                    raise
-                time.sleep(0.25)
+        self.x = display.Display(":%d" % number)
         self.shots = tempfile.mkdtemp(prefix="covarella-shots-")
+
+    @staticmethod
+    def _start_server():
+        """Xvfb on the first display number nobody holds."""
+        for number in range(100 + os.getpid() % 200, 1000):
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                       "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            end = time.monotonic() + 10
+            while server.poll() is None and time.monotonic() < end:
+                if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                    return server, number
+                time.sleep(0.05)
+            server.kill()
+            server.wait()
+        raise RuntimeError("no free X display")
 
     def close(self):
         self.x.close()

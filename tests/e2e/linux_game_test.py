@@ -52,9 +52,9 @@ class Game(unittest.TestCase):
         shot = self.desktop.shot("title")
         self.assertTrue(near(self.desktop.pixel(shot, x + 380, y + 380), YELLOW))
         self.desktop.click(x + 176, y + 360)  # OK
-        opened = time.monotonic()
         pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
         self.assertEqual(len(pet), 1)
+        opened = time.monotonic()  # the window and its clocks started before this
         self.assertEqual(self.desktop.windows("Covarella"), pet, "OK leaves only the pet window")
         # The client area sits under the menu bar.
         x, y, w, h = self.desktop.geometry(pet[0])

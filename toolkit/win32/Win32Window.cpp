@@ -23,7 +23,9 @@ constexpr UINT reapMessage = WM_APP + 1;
 constexpr UINT_PTR clockTimer = 1;
 constexpr int firstControlId = 100;
 constexpr int firstMenuId = 1000;
-constexpr DWORD topStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// No WS_CLIPCHILDREN: a group box paints only its line, and the window must
+// paint the ground inside it.
+constexpr DWORD topStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD topExStyle = WS_EX_CONTROLPARENT;
 
 HINSTANCE instance() { return GetModuleHandleW(nullptr); }

@@ -1,0 +1,67 @@
+"""The Windows program as shipped: its version resource, its pictures, its
+imports, and the zip a user unpacks."""
+
+import sys
+import unittest
+import zipfile
+
+import pefile
+
+EXE, ZIP = sys.argv.pop(1), sys.argv.pop(1)
+
+COMMENTS = ("It is a great program.I hope you will enjoy it for much time, and distribute it to your friend."
+            "             HEAR IT, SEE IT, DO IT!  ")
+WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll", "advapi32.dll",
+                "shell32.dll", "ole32.dll"}
+
+
+class Executable(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pe = pefile.PE(EXE)
+
+    def test_the_version_resource_holds_the_programs_table(self):
+        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0))
+        self.assertEqual(fixed.FileOS, 0x4, "VOS__WINDOWS32")
+        self.assertEqual(fixed.FileType, 0x1, "VFT_APP")
+        tables = [table for info in self.pe.FileInfo[0] if info.Key == b"StringFileInfo"
+                  for table in info.StringTable]
+        self.assertEqual([t.LangID.upper() for t in tables], [b"040904B0"])
+        strings = {k.decode(): v.decode() for k, v in tables[0].entries.items()}
+        expected = {
+            "FileVersion": "1.00", "ProductVersion": "1.00", "ProductName": "COVARELLA",
+            "InternalName": "Covarella", "OriginalFilename": "Covarella.exe", "Comments": COMMENTS,
+        }
+        for key, value in expected.items():
+            self.assertEqual(strings.get(key), value, key)
+        self.assertTrue(strings.get("CompanyName"))
+
+    def test_the_two_window_pictures_travel_inside_as_16_colour_bitmaps(self):
+        bitmaps = {}
+        for kind in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if kind.id == pefile.RESOURCE_TYPE["RT_BITMAP"]:
+                for entry in kind.directory.entries:
+                    data = entry.directory.entries[0].data.struct
+                    blob = self.pe.get_data(data.OffsetToData, data.Size)
+                    bitmaps[entry.id] = blob
+        self.assertEqual(sorted(bitmaps), [101, 102])
+        for blob in bitmaps.values():
+            self.assertEqual(len(blob), 126118 - 14, "the file less its 14-byte file header")
+            width, height = int.from_bytes(blob[4:8], "little"), int.from_bytes(blob[8:12], "little")
+            self.assertEqual((width, height, blob[14]), (500, 500, 4))
+
+    def test_it_is_a_gui_program_that_needs_no_dll_beyond_windows_own(self):
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, 2, "the GUI subsystem")
+        imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertLessEqual(imported, WINDOWS_DLLS)
+
+    def test_the_zip_holds_the_program_its_pictures_folder_and_the_readme(self):
+        names = set(zipfile.ZipFile(ZIP).namelist())
+        pictures = {"covarella/%s.bmp" % n for n in ("uovo", "pulcino", "dormire", "mangiare", "gioca", "morte")}
+        self.assertLessEqual({"covarella.exe", "LEGGIMI.txt"} | pictures, names)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,26 @@
+"""A Wine prefix of the test run's own, with Wine's crash dialog turned off so
+that a crash fails at once instead of waiting for a click."""
+
+import os
+import subprocess
+import sys
+
+
+def environment(prefix, base=None):
+    env = dict(base or os.environ)
+    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    return env
+
+
+def prepare(prefix):
+    env = environment(prefix)
+    env.pop("DISPLAY", None)
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True, timeout=300)
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD",
+                    "/d", "0", "/f"], env=env, check=True, capture_output=True, timeout=120)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+
+
+if __name__ == "__main__":
+    prepare(sys.argv[1])
