@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +16,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
+#include "ExpectedLayout.h"
 #include "toolkit/Application.h"
 #include "toolkit/BmpCheck.h"
 #include "windows/Form1.h"
@@ -58,8 +61,9 @@ protected:
     // As the desktop would, make the newly shown window the active one.
     static QWidget* active(QWidget* window)
     {
-        if (window && !window->isActiveWindow())
+        if (window && !window->isActiveWindow()) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        }
         return window;
     }
 
@@ -82,22 +86,14 @@ protected:
     tk::Application application;
 };
 
-void expectNear(const QRect& actual, const QRect& expected, const char* what)
+void expectNear(const QRect& actual, const PixelRect& e, const char* what)
 {
+    const QRect expected(e.left, e.top, e.width, e.height);
     EXPECT_LE(std::abs(actual.x() - expected.x()), 1) << what << " left";
     EXPECT_LE(std::abs(actual.y() - expected.y()), 1) << what << " top";
     EXPECT_LE(std::abs(actual.width() - expected.width()), 1) << what << " width";
     EXPECT_LE(std::abs(actual.height() - expected.height()), 1) << what << " height";
 }
-
-// What the user sees at 96 dpi: the twips of each place divided by 15.
-struct Expected {
-    const char* name;
-    const char* kind;
-    const char* text;
-    QRect place;
-    bool visible;
-};
 
 TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
 {
@@ -106,29 +102,23 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
     QWidget* pet = petWindow();
     ASSERT_NE(pet, nullptr);
     EXPECT_EQ(pet->windowTitle(), "Covarella");
-    expectNear(clientArea(pet), {19, 53, 551, 413}, "client area");
+    expectNear(clientArea(pet), petClient, "client area");
     EXPECT_EQ(pet->findChild<QWidget*>("client")->palette().color(QPalette::Window), QColor(192, 192, 192));
 
-    const Expected controls[] = {
-        {"pul4", "QPushButton", "Nascita", {8, 24, 81, 41}, true},
-        {"pul3", "QPushButton", "Dormire", {8, 104, 81, 41}, false},
-        {"pul2", "QPushButton", "Mangiare", {8, 184, 81, 41}, false},
-        {"pul6", "QPushButton", "Gioca", {8, 264, 81, 41}, false},
-        {"pul9", "QPushButton", "Eutanasia", {8, 344, 81, 41}, false},
-        {"Frame", "QGroupBox", "", {120, 0, 425, 369}, true},
-        {"img", "QLabel", "", {8, 16, 409, 345}, true},
-        {"testo", "QLineEdit", "", {120, 376, 425, 33}, true},
-    };
-    for (const Expected& e : controls) {
+    const std::map<std::string, const char*> kinds{{"pul4", "QPushButton"}, {"pul3", "QPushButton"},
+                                                    {"pul2", "QPushButton"}, {"pul6", "QPushButton"},
+                                                    {"pul9", "QPushButton"}, {"Frame", "QGroupBox"},
+                                                    {"img", "QLabel"},       {"testo", "QLineEdit"}};
+    for (const ExpectedControl& e : petControls) {
         QWidget* w = control(pet, e.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->inherits(e.kind)) << e.name;
+        EXPECT_TRUE(w->inherits(kinds.at(e.name))) << e.name;
         expectNear(w->geometry(), e.place, e.name);
         EXPECT_EQ(!w->isHidden(), e.visible) << e.name;
         if (auto* b = qobject_cast<QPushButton*>(w)) {
-            EXPECT_EQ(b->text(), e.text);
+            EXPECT_EQ(b->text(), e.caption);
         } else if (auto* t = qobject_cast<QLineEdit*>(w)) {
-            EXPECT_EQ(t->text(), e.text);
+            EXPECT_EQ(t->text(), e.caption);
         }
     }
     EXPECT_EQ(control(pet, "img")->parentWidget(), control(pet, "Frame"));
@@ -148,8 +138,8 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
     // Enlarging the window leaves everything where it was.
     pet->resize(900, 700);
     QApplication::processEvents();
-    expectNear(control(pet, "testo")->geometry(), {120, 376, 425, 33}, "testo after resize");
-    expectNear(control(pet, "pul4")->geometry(), {8, 24, 81, 41}, "pul4 after resize");
+    expectNear(control(pet, "testo")->geometry(), petControls[7].place, "testo after resize");
+    expectNear(control(pet, "pul4")->geometry(), petControls[0].place, "pul4 after resize");
 }
 
 TEST_F(Windows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
@@ -176,11 +166,13 @@ TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
     Form1::show();
     QWidget* title = topLevel("Covarella");
     ASSERT_NE(title, nullptr);
-    expectNear(clientArea(title), {126, 17, 398, 400}, "client area");
+    expectNear(clientArea(title), titleClient, "client area");
     auto* ok = control<QPushButton>(title, "Command1");
     EXPECT_EQ(ok->text(), "OK");
-    expectNear(ok->geometry(), {144, 344, 65, 33}, "Command1");
+    expectNear(ok->geometry(), okButton, "Command1");
     EXPECT_EQ(QApplication::focusWidget(), ok);
+    QFile embedded(":/covarella/title.bmp");
+    EXPECT_EQ(embedded.size(), 126118);
     const QImage shot = title->findChild<QWidget*>("client")->grab().toImage();
     EXPECT_EQ(shot.pixelColor(380, 380), QColor(Qt::yellow)) << "the picture's yellow ground";
 }
@@ -236,7 +228,7 @@ TEST_F(Windows, CtrlAInTheSpeechLineOpensTheAboutWindowModallyEveryTime)
             ASSERT_NE(about, nullptr);
             checked = true;
             EXPECT_EQ(QApplication::activeModalWidget(), about) << "the pet window takes no input";
-            expectNear(clientArea(about), {66, 85, 394, 348}, "client area");
+            expectNear(clientArea(about), aboutClient, "client area");
             EXPECT_EQ(about->findChild<QWidget*>("client")->grab().toImage().pixelColor(390, 5), QColor(Qt::white));
             about->close();
         });

@@ -1,6 +1,7 @@
 #include "Win32Window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -62,6 +63,51 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The text box's context menu, in Italian whatever the system's language.
+LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, TextBoxProc, 0);
+    if (message != WM_CONTEXTMENU)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+
+    enum { undo = 1, cut, copy, paste, erase, selectAll };
+    DWORD from = 0, to = 0;
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    const bool selection = from != to, editable = !(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY);
+    const bool canPaste = IsClipboardFormatAvailable(CF_UNICODETEXT);
+    HMENU menu = CreatePopupMenu();
+    auto item = [&](UINT id, const wchar_t* text, bool enabled) {
+        AppendMenuW(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
+    };
+    item(undo, L"&Annulla", editable && SendMessageW(hwnd, EM_CANUNDO, 0, 0));
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    item(cut, L"&Taglia", editable && selection);
+    item(copy, L"&Copia", selection);
+    item(paste, L"&Incolla", editable && canPaste);
+    item(erase, L"&Elimina", editable && selection);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    item(selectAll, L"&Seleziona tutto", GetWindowTextLengthW(hwnd) > 0);
+
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (at.x == -1 && at.y == -1) { // from the keyboard
+        at = {0, 0};
+        ClientToScreen(hwnd, &at);
+    }
+    SetFocus(hwnd);
+    const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+    DestroyMenu(menu);
+    switch (chosen) {
+    case undo: SendMessageW(hwnd, EM_UNDO, 0, 0); break;
+    case cut: SendMessageW(hwnd, WM_CUT, 0, 0); break;
+    case copy: SendMessageW(hwnd, WM_COPY, 0, 0); break;
+    case paste: SendMessageW(hwnd, WM_PASTE, 0, 0); break;
+    case erase: SendMessageW(hwnd, WM_CLEAR, 0, 0); break;
+    case selectAll: SendMessageW(hwnd, EM_SETSEL, 0, -1); break;
+    }
+    return 0;
 }
 
 ATOM registerClasses()
@@ -209,6 +255,8 @@ void Win32Window::createControls(const Layout& layout)
         case Kind::TextBox:
             h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(), WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | shown,
                                 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
+            if (h)
+                SetWindowSubclass(h, TextBoxProc, 0, 0);
             break;
         case Kind::Frame:
             h = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_CLIPSIBLINGS | BS_GROUPBOX | shown, 0, 0, 0, 0, hwnd,

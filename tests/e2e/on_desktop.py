@@ -1,0 +1,28 @@
+"""Runs a Windows test program under Wine on a private X display, started in
+a folder mapped to drive P: that holds a copy of the pet's pictures, so that
+"\\covarella\\" is P:\\covarella\\. Usage: on_desktop.py PREFIX PICTURES PROGRAM [ARGS...]"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import wine
+from desktop import Desktop
+
+prefix, pictures, program = sys.argv[1:4]
+drive = tempfile.mkdtemp(prefix="covarella-drive-")
+shutil.copytree(pictures, os.path.join(drive, "covarella"))
+link = os.path.join(prefix, "dosdevices", "p:")
+if os.path.lexists(link):
+    os.remove(link)
+os.symlink(drive, link)
+desktop = Desktop()
+try:
+    status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive, env=wine.environment(prefix, desktop.env),
+                            timeout=240).returncode
+finally:
+    desktop.close()
+    shutil.rmtree(drive, ignore_errors=True)
+sys.exit(status)
