@@ -14,10 +14,7 @@ from desktop import Desktop
 prefix, pictures, program = sys.argv[1:4]
 drive = tempfile.mkdtemp(prefix="covarella-drive-")
 shutil.copytree(pictures, os.path.join(drive, "covarella"))
-link = os.path.join(prefix, "dosdevices", "p:")
-if os.path.lexists(link):
-    os.remove(link)
-os.symlink(drive, link)
+wine.map_drive(prefix, "P", drive)
 desktop = Desktop()
 try:
     status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive, env=wine.environment(prefix, desktop.env),

@@ -12,6 +12,14 @@ def environment(prefix, base=None):
     return env
 
 
+def map_drive(prefix, letter, folder):
+    """Makes `folder` the drive `letter` of Wine."""
+    link = os.path.join(prefix, "dosdevices", letter.lower() + ":")
+    if os.path.lexists(link):
+        os.remove(link)
+    os.symlink(folder, link)
+
+
 def prepare(prefix):
     env = environment(prefix)
     env.pop("DISPLAY", None)

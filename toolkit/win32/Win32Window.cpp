@@ -31,6 +31,20 @@ constexpr DWORD topExStyle = WS_EX_CONTROLPARENT;
 
 HINSTANCE instance() { return GetModuleHandleW(nullptr); }
 
+// A picture at its own size in the top-left corner, never stretched.
+void drawAtCorner(HDC dc, HBITMAP bitmap)
+{
+    if (!bitmap)
+        return;
+    BITMAP info;
+    GetObjectW(bitmap, sizeof info, &info);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
 // The picture box: its picture at its own size in the top-left corner,
 // clipped by the box. Extra window bytes: the bitmap it owns, then the brush
 // of the ground around the picture.
@@ -43,15 +57,7 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         RECT area;
         GetClientRect(hwnd, &area);
         FillRect(dc, &area, reinterpret_cast<HBRUSH>(GetWindowLongPtrW(hwnd, sizeof(LONG_PTR))));
-        if (auto bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(hwnd, 0))) {
-            BITMAP info;
-            GetObjectW(bitmap, sizeof info, &info);
-            HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, bitmap);
-            BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
-        }
+        drawAtCorner(dc, reinterpret_cast<HBITMAP>(GetWindowLongPtrW(hwnd, 0)));
         EndPaint(hwnd, &paint);
         return 0;
     }
@@ -110,21 +116,17 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
-ATOM registerClasses()
+void registerClass(const wchar_t* name, WNDPROC procedure, int extraBytes, HICON icon)
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW picture{};
-        picture.cbSize = sizeof picture;
-        picture.lpfnWndProc = PictureProc;
-        picture.cbWndExtra = 2 * sizeof(LONG_PTR);
-        picture.hInstance = instance();
-        picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        picture.lpszClassName = pictureClass;
-        RegisterClassExW(&picture);
-        return ATOM{};
-    }();
-    (void)atom;
-    return 0;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.cbWndExtra = extraBytes;
+    wc.hInstance = instance();
+    wc.hIcon = icon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
 }
 
 RECT frameFor(const RECT& clientRect, bool menu, UINT dpi)
@@ -151,15 +153,8 @@ Win32Window::Win32Window(const Layout& layout)
       schedule(Schedule::Clock::now())
 {
     static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = instance();
-        wc.hIcon = LoadIconW(instance(), MAKEINTRESOURCEW(IDI_COVARELLA));
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = windowClass;
-        RegisterClassExW(&wc);
-        registerClasses();
+        registerClass(windowClass, WindowProc, 0, LoadIconW(instance(), MAKEINTRESOURCEW(IDI_COVARELLA)));
+        registerClass(pictureClass, PictureProc, 2 * sizeof(LONG_PTR), nullptr);
         return true;
     }();
     (void)registered;
@@ -581,15 +576,7 @@ void Win32Window::OnPaint()
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
-    if (picture) {
-        BITMAP info;
-        GetObjectW(picture, sizeof info, &info);
-        HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(memory, picture);
-        BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-    }
+    drawAtCorner(dc, picture);
     EndPaint(hwnd, &paint);
 }
 

@@ -1,0 +1,99 @@
+"""What a player does with the real program, the same on both builds: each
+build's test says how to start its program and where its pictures are."""
+
+import time
+
+from desktop import Desktop, near
+
+YELLOW = (255, 255, 0)
+EGG = (255, 244, 220)
+CHICK = (255, 210, 63)
+
+# Screen places at 96 dpi: the pet window's client area starts at (19, 53).
+NASCITA = (19 + 48, 53 + 44)
+SPEECH_LINE = (19 + 300, 53 + 392)
+PICTURE_MIDDLE = (19 + 120 + 8 + 204, 53 + 16 + 150)
+
+
+class PetGameTests:
+    """Mixed into a unittest.TestCase that provides:
+    launch(with_pictures) -> Popen of the program, stderr piped as text;
+    missing_picture: the path the report names when the pictures are gone."""
+
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+
+    def start(self, with_pictures=True):
+        program = self.launch(with_pictures)
+
+        def stop():
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+            program.stderr.close()
+        self.addCleanup(stop)
+        title = self.desktop.wait_for(lambda: self.desktop.windows("Covarella"), timeout=60)
+        self.assertEqual(len(title), 1, "the title window, alone")
+        return program, title[0]
+
+    def open_pet_window(self, with_pictures=True):
+        program, title = self.start(with_pictures)
+        x, y, w, h = self.desktop.geometry(title)
+        self.assertEqual((x, y, w, h), (126, 17, 398, 400))
+        self.assertTrue(near(self.desktop.pixel(self.desktop.shot("title"), x + 380, y + 380), YELLOW))
+        self.desktop.click(x + 176, y + 360)  # OK
+        pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
+        self.assertEqual(len(pet), 1)
+        opened = time.monotonic()  # the window and its clocks started before this
+        self.assertTrue(self.desktop.wait_for(lambda: self.desktop.windows("Covarella") == pet),
+                        "OK leaves only the pet window")
+        x, y, w, h = self.desktop.geometry(pet[0])
+        self.assertEqual((x, y + h), (19, 53 + 413), "the client area sits under the menu bar")
+        return program, opened
+
+    def speech(self):
+        self.desktop.click(*SPEECH_LINE)
+        self.desktop.key("End", "shift+Home", "ctrl+c")
+        return self.desktop.run("xclip", "-o", "-selection", "clipboard")
+
+    def test_a_pet_hatches_and_the_game_runs_on_behind_the_about_window(self):
+        program, opened = self.open_pet_window()
+        self.desktop.click(*NASCITA)
+        self.assertTrue(near(self.desktop.pixel(self.desktop.shot("egg"), *PICTURE_MIDDLE), EGG), "the egg")
+        time.sleep(max(0.0, opened + 3.5 - time.monotonic()))
+        self.assertTrue(near(self.desktop.pixel(self.desktop.shot("chick"), *PICTURE_MIDDLE), CHICK), "the chick")
+
+        self.desktop.click(*SPEECH_LINE)
+        self.desktop.key("ctrl+a")
+        about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
+        self.assertEqual(len(about), 1, "Ctrl+A in the speech line opens the about window")
+        self.assertEqual(self.desktop.geometry(about[0]), (66, 85, 394, 348))
+        time.sleep(max(0.0, opened + 10.5 - time.monotonic()))
+        self.desktop.shot("about")
+        self.desktop.close_box(about[0])
+        self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
+        self.assertEqual(self.speech(), "ho fame", "the need came while the about window was open")
+
+        self.desktop.key("ctrl+e")
+        self.assertEqual(program.wait(timeout=10), 0)
+
+    def test_closing_the_title_window_ends_the_program_without_the_pet_window(self):
+        program, title = self.start()
+        self.desktop.close_box(title)
+        self.assertEqual(program.wait(timeout=10), 0)
+
+    def test_without_the_picture_folder_the_first_picture_is_reported_and_ends_the_program(self):
+        program, _ = self.open_pet_window(with_pictures=False)
+        self.desktop.click(*NASCITA)
+        self.assertTrue(self.desktop.wait_for(lambda: len(self.desktop.windows("Covarella")) == 2),
+                        "a message box beside the pet window")
+        shot = self.desktop.shot("report")
+        self.assertTrue(near(self.desktop.pixel(shot, *NASCITA), (230, 230, 230), 30),
+                        "Nascita is still there behind the report")
+        self.desktop.key("Return")
+        self.assertEqual(program.wait(timeout=10), 1)
+        report = program.stderr.read()
+        self.assertIn("Impossibile caricare l'immagine", report)
+        self.assertIn(self.missing_picture, report)
+        self.assertIn("il file non esiste", report)
