@@ -1,16 +1,16 @@
 #include "QtWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGroupBox>
-#include <QApplication>
-#include <QPointer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -134,78 +134,27 @@ QtWindow::QtWindow(const Layout& layout)
     : top(std::make_unique<TopLevel>(*this)), schedule(Schedule::Clock::now())
 {
     top->setWindowTitle(qs(layout.caption));
-
-    std::vector<QKeySequence> shortcuts;
-    QMenuBar* bar = nullptr;
-    if (!layout.menus.empty()) {
-        bar = new QMenuBar(top.get());
-        for (const Menu& menu : layout.menus) {
-            QMenu* dropDown = bar->addMenu(qs(menu.caption));
-            for (const MenuItem& item : menu.items) {
-                QAction* action = dropDown->addAction(qs(item.caption));
-                if (item.ctrlKey) {
-                    shortcuts.emplace_back(Qt::CTRL | Qt::Key(Qt::Key_A + (item.ctrlKey - 'A')));
-                    action->setShortcut(shortcuts.back());
-                    top->addAction(action); // so the shortcut works with the menu closed
-                }
-                QObject::connect(action, &QAction::triggered, top.get(),
-                                 [this, name = std::string(item.name)] { fire(name); });
-            }
-        }
-    }
+    QMenuBar* bar = createMenus(layout);
 
     auto* client = new ClientArea(top.get(), layout.background, layout.picture);
     client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(1, 1);
     auto* column = new QVBoxLayout(top.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setMenuBar(bar);
     column->addWidget(client);
 
-    for (const Control& c : layout.controls) {
-        QWidget* parent = c.parent.empty() ? client : control(c.parent);
-        QWidget* widget = nullptr;
-        switch (c.kind) {
-        case Kind::Button: {
-            auto* button = new QPushButton(qs(c.text), parent);
-            button->setAutoDefault(true); // Enter presses the button that has the focus
-            QObject::connect(button, &QPushButton::clicked, top.get(), [this, name = std::string(c.name)] { fire(name); });
-            widget = button;
-            break;
-        }
-        case Kind::TextBox:
-            widget = new TextBox(parent, shortcuts);
-            static_cast<QLineEdit*>(widget)->setText(qs(c.text));
-            break;
-        case Kind::Frame: {
-            auto* frame = new QGroupBox(parent);
-            if (layout.background) {
-                QPalette shades = frame->palette();
-                shades.setColor(QPalette::Window, colour(*layout.background));
-                frame->setPalette(shades);
-                frame->setAutoFillBackground(true);
-            }
-            widget = frame;
-            break;
-        }
-        case Kind::PictureBox:
-            widget = new PictureBox(parent);
-            break;
-        }
-        widget->setObjectName(qs(c.name));
-        widget->setGeometry(pixels(c.place));
-        widget->setVisible(c.visible);
-        controls.emplace(std::string(c.name), widget);
-    }
-
+    for (const Control& c : layout.controls)
+        createControl(c, c.parent.empty() ? client : control(c.parent));
     for (std::string_view name : layout.tabOrder)
         tabOrder.push_back(control(name));
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // The layout gives the client area; the menu bar goes above it.
     const QRect area = pixels(layout.client);
     const int barHeight = bar ? bar->sizeHint().height() : 0;
-    client->setMinimumSize(1, 1);
     top->setGeometry(area.x(), area.y() - barHeight, area.width(), area.height() + barHeight);
 
     for (const Timer& timer : layout.timers) {
@@ -217,6 +166,56 @@ QtWindow::QtWindow(const Layout& layout)
     clock->setTimerType(Qt::PreciseTimer);
     QObject::connect(clock, &QTimer::timeout, top.get(), [this] { tick(); });
     arm();
+}
+
+QMenuBar* QtWindow::createMenus(const Layout& layout)
+{
+    if (layout.menus.empty())
+        return nullptr;
+    auto* bar = new QMenuBar(top.get());
+    for (const Menu& menu : layout.menus) {
+        QMenu* dropDown = bar->addMenu(qs(menu.caption));
+        for (const MenuItem& item : menu.items) {
+            QAction* action = dropDown->addAction(qs(item.caption));
+            if (item.ctrlKey) {
+                shortcuts.emplace_back(Qt::CTRL | Qt::Key(Qt::Key_A + (item.ctrlKey - 'A')));
+                action->setShortcut(shortcuts.back());
+                top->addAction(action); // so the shortcut works with the menu closed
+            }
+            QObject::connect(action, &QAction::triggered, top.get(), [this, name = std::string(item.name)] { fire(name); });
+        }
+    }
+    return bar;
+}
+
+void QtWindow::createControl(const Control& c, QWidget* parent)
+{
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+    case Kind::Button: {
+        auto* button = new QPushButton(qs(c.text), parent);
+        button->setAutoDefault(true); // Enter presses the button that has the focus
+        QObject::connect(button, &QPushButton::clicked, top.get(), [this, name = std::string(c.name)] { fire(name); });
+        widget = button;
+        break;
+    }
+    case Kind::TextBox: {
+        auto* line = new TextBox(parent, shortcuts);
+        line->setText(qs(c.text));
+        widget = line;
+        break;
+    }
+    case Kind::Frame:
+        widget = new QGroupBox(parent); // shows the window's ground through it
+        break;
+    case Kind::PictureBox:
+        widget = new PictureBox(parent);
+        break;
+    }
+    widget->setObjectName(qs(c.name));
+    widget->setGeometry(pixels(c.place));
+    widget->setVisible(c.visible);
+    controls.emplace(std::string(c.name), widget);
 }
 
 QtWindow::~QtWindow() = default;

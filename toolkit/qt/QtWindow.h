@@ -11,9 +11,16 @@
 #include "../Schedule.h"
 #include "../Window.h"
 
+#include <QKeySequence>
+
 class QEventLoop;
+class QMenuBar;
 class QTimer;
 class QWidget;
+
+namespace tk {
+struct Control;
+}
 
 namespace tk::qt {
 
@@ -35,6 +42,8 @@ public:
     void unload() override;
 
 private:
+    QMenuBar* createMenus(const Layout& layout);
+    void createControl(const Control& control, QWidget* parent);
     QWidget* control(std::string_view name) const;
     void fire(const std::string& name);
     void tick();
@@ -44,6 +53,7 @@ private:
     std::unique_ptr<TopLevel> top;
     std::map<std::string, QWidget*, std::less<>> controls;
     std::vector<QWidget*> tabOrder;
+    std::vector<QKeySequence> shortcuts; // of the menu items, for the text boxes to give way to
     std::map<std::string, std::function<void()>, std::less<>> handlers;
     std::vector<std::string> timerNames;
     Schedule schedule;
