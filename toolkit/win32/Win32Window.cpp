@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "../../assets/resource.h"
 #include "../BmpCheck.h"
@@ -170,32 +171,17 @@ Win32Window::Win32Window(const Layout& layout)
         picture = static_cast<HBITMAP>(LoadImageW(instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     }
 
-    HMENU bar = nullptr;
-    std::vector<ACCEL> keys;
-    int menuId = firstMenuId;
-    if (!layout.menus.empty()) {
-        bar = CreateMenu();
-        for (const Menu& menu : layout.menus) {
-            HMENU dropDown = CreatePopupMenu();
-            for (const MenuItem& item : menu.items) {
-                AppendMenuW(dropDown, MF_STRING, menuId, menuCaption(item).c_str());
-                if (item.ctrlKey)
-                    keys.push_back({FVIRTKEY | FCONTROL, WORD(item.ctrlKey), WORD(menuId)});
-                commands.emplace(menuId++, std::string(item.name));
-            }
-            AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), wide(menu.caption).c_str());
-        }
-    }
-    if (!keys.empty())
-        accelerators = CreateAcceleratorTableW(keys.data(), int(keys.size()));
-
+    HMENU bar = createMenus(layout);
     const int left = toPixels(client.left, dpi), top = toPixels(client.top, dpi);
     const RECT outer = frameFor({left, top, left + toPixels(client.width, dpi), top + toPixels(client.height, dpi)},
                                 bar != nullptr, dpi);
     CreateWindowExW(topExStyle, windowClass, wide(layout.caption).c_str(), topStyle, outer.left, outer.top,
                     outer.right - outer.left, outer.bottom - outer.top, nullptr, bar, instance(), this);
-    if (!hwnd)
+    if (!hwnd) {
+        DestroyMenu(bar);
+        freeResources();
         throw std::runtime_error("impossibile creare la finestra");
+    }
     // On a screen of its own DPI, the window is placed by that screen's.
     dpi = GetDpiForWindow(hwnd);
 
@@ -212,14 +198,41 @@ Win32Window::Win32Window(const Layout& layout)
 Win32Window::~Win32Window()
 {
     destroy();
+    freeResources();
+}
+
+HMENU Win32Window::createMenus(const Layout& layout)
+{
+    if (layout.menus.empty())
+        return nullptr;
+    HMENU bar = CreateMenu();
+    std::vector<ACCEL> keys;
+    int id = firstMenuId;
+    for (const Menu& menu : layout.menus) {
+        HMENU dropDown = CreatePopupMenu();
+        for (const MenuItem& item : menu.items) {
+            AppendMenuW(dropDown, MF_STRING, id, menuCaption(item).c_str());
+            if (item.ctrlKey)
+                keys.push_back({FVIRTKEY | FCONTROL, WORD(item.ctrlKey), WORD(id)});
+            commands.emplace(id++, std::string(item.name));
+        }
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), wide(menu.caption).c_str());
+    }
+    if (!keys.empty())
+        accelerators = CreateAcceleratorTableW(keys.data(), int(keys.size()));
+    return bar;
+}
+
+void Win32Window::freeResources()
+{
     if (ownsBackground)
-        DeleteObject(background);
+        DeleteObject(std::exchange(background, nullptr));
     if (picture)
-        DeleteObject(picture);
+        DeleteObject(std::exchange(picture, nullptr));
     if (font)
-        DeleteObject(font);
+        DeleteObject(std::exchange(font, nullptr));
     if (accelerators)
-        DestroyAcceleratorTable(accelerators);
+        DestroyAcceleratorTable(std::exchange(accelerators, nullptr));
 }
 
 void Win32Window::destroy()

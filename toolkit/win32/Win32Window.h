@@ -59,7 +59,9 @@ private:
     void OnDpiChanged(UINT newDpi, const RECT& suggested);
     LRESULT OnCtlColor(HDC dc);
 
+    HMENU createMenus(const Layout& layout);
     void createControls(const Layout& layout);
+    void freeResources();
     void place();
     void fitClientArea();
     void arm();
