@@ -202,6 +202,15 @@ TEST_F(Windows, ClosingTheTitleWindowEndsTheProgramWithoutThePetWindow)
     EXPECT_FALSE(petShown);
 }
 
+TEST_F(Windows, ClosingThePetWindowEndsTheProgram)
+{
+    Form1::show();
+    click(topLevel("Covarella"), "Command1");
+    QTimer::singleShot(0, [] { petWindow()->close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(application.run(), 0);
+}
+
 TEST_F(Windows, CtrlEInTheSpeechLineEndsTheProgramWhileANeedShows)
 {
     Form2::show();
