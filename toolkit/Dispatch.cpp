@@ -17,7 +17,6 @@ void fail(const std::string& message) noexcept
     platform::showFailure("Covarella", message);
     platform::quit(failureStatus);
 }
-} // namespace
 
 std::string failureReport(const std::exception& failure)
 {
@@ -27,6 +26,8 @@ std::string failureReport(const std::exception& failure)
     return std::string("Si è verificato un errore imprevisto:\n") + failure.what()
         + "\n\nIl programma verrà chiuso.";
 }
+
+} // namespace
 
 void dispatch(const std::function<void()>& handler) noexcept
 {

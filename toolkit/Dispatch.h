@@ -15,8 +15,6 @@ void dispatch(const std::function<void()>& handler) noexcept;
 // True once end() has been called or a failure is being reported.
 bool ending() noexcept;
 
-std::string failureReport(const std::exception& failure);
-
 namespace platform {
 // Provided by each backend.
 void showFailure(const std::string& caption, const std::string& message) noexcept;
