@@ -264,6 +264,65 @@ void saveIcon(const std::vector<Canvas*>& sizes, const std::vector<std::vector<d
     save(file, out);
 }
 
+std::uint32_t crc32(const std::vector<std::uint8_t>& bytes, std::size_t from)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+void putBig32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    out.insert(out.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+}
+
+// The desktop's menus want a PNG icon: RGBA rows, kept in stored (not
+// compressed) deflate blocks, which any reader takes.
+void savePng(Canvas& c, const std::vector<double>& alpha, const std::filesystem::path& file)
+{
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < c.height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < c.width; ++x) {
+            const Rgb p = c.at(x, y);
+            raw.insert(raw.end(), {channel(p.r), channel(p.g), channel(p.b), channel(alpha[std::size_t(y) * c.width + x] * 255)});
+        }
+    }
+    std::vector<std::uint8_t> zlib{0x78, 0x01};
+    for (std::size_t at = 0; at < raw.size(); at += 65535) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        zlib.push_back(at + n == raw.size());
+        put16(zlib, unsigned(n));
+        put16(zlib, unsigned(~n & 0xFFFF));
+        zlib.insert(zlib.end(), raw.begin() + at, raw.begin() + at + n);
+    }
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw)
+        a = (a + byte) % 65521, b = (b + a) % 65521;
+    putBig32(zlib, b << 16 | a);
+
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        putBig32(out, std::uint32_t(data.size()));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        putBig32(out, crc32(out, start));
+    };
+    std::vector<std::uint8_t> header;
+    putBig32(header, c.width);
+    putBig32(header, c.height);
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits a channel, RGBA
+    chunk("IHDR", header);
+    chunk("IDAT", zlib);
+    chunk("IEND", {});
+    save(file, out);
+}
+
 // ----- the pet ---------------------------------------------------------------
 
 constexpr int petWidth = 404, petHeight = 340; // inside the picture box's border
@@ -528,8 +587,9 @@ Indexed drawAbout()
     return p;
 }
 
-// The chick's head on a transparent ground.
-void drawIcon(const std::filesystem::path& file)
+// The chick's head on a transparent ground: the Windows icon, and the PNG
+// of the Linux desktop's menus.
+void drawIcon(const std::filesystem::path& ico, const std::filesystem::path& png)
 {
     std::vector<Canvas> canvases;
     std::vector<std::vector<double>> alphas;
@@ -557,7 +617,8 @@ void drawIcon(const std::filesystem::path& file)
     std::vector<Canvas*> pointers;
     for (Canvas& c : canvases)
         pointers.push_back(&c);
-    saveIcon(pointers, alphas, file);
+    saveIcon(pointers, alphas, ico);
+    savePng(canvases.back(), alphas.back(), png);
 }
 
 } // namespace
@@ -582,6 +643,6 @@ int main(int argc, char** argv)
     }
     saveBmp4(drawTitle(), assets / "title.bmp");
     saveBmp4(drawAbout(), assets / "about.bmp");
-    drawIcon(assets / "covarella.ico");
+    drawIcon(assets / "covarella.ico", assets / "covarella.png");
     return 0;
 }

@@ -27,6 +27,13 @@ class LinuxGame(PetGameTests, unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.prefix, ignore_errors=True)
 
+    def test_the_install_puts_the_game_in_the_desktops_menus(self):
+        entry = open(os.path.join(self.prefix, "share", "applications", "covarella.desktop")).read()
+        self.assertIn("Exec=covarella\n", entry)
+        self.assertIn("Icon=covarella\n", entry)
+        self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "icons", "hicolor", "48x48", "apps",
+                                                    "covarella.png")))
+
     def launch(self, with_pictures):
         if not with_pictures:
             shutil.rmtree(os.path.join(self.prefix, "share", "covarella"))

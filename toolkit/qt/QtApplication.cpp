@@ -91,6 +91,7 @@ Application::Application() : impl(std::make_unique<Impl>())
     QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
     QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
+    QApplication::setDesktopFileName(QStringLiteral("covarella"));
     QApplication::setQuitOnLastWindowClosed(false); // we count loaded windows ourselves
     QApplication::installTranslator(&impl->italian);
 }

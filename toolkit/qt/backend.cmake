@@ -26,4 +26,7 @@ add_custom_target(pictures ALL DEPENDS ${picture_files})
 function(covarella_finish_executable target)
   add_dependencies(${target} pictures)
   install(TARGETS ${target} RUNTIME DESTINATION bin)
+  # So that the game shows in the desktop's menus.
+  install(FILES assets/covarella.desktop DESTINATION share/applications)
+  install(FILES assets/covarella.png DESTINATION share/icons/hicolor/48x48/apps)
 endfunction()
