@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -317,9 +318,15 @@ void QtWindow::show()
 
 void QtWindow::showModal()
 {
-    top->setWindowModality(Qt::ApplicationModal);
-    show();
+    // The window the user came from owns this one while it is up: the
+    // desktop keeps it above that window.
     const QPointer<QWidget> previous = QApplication::activeWindow();
+    top->setWindowModality(Qt::ApplicationModal);
+    if (previous) {
+        top->winId();
+        top->windowHandle()->setTransientParent(previous->windowHandle());
+    }
+    show();
     QEventLoop loop;
     modalLoop = &loop;
     loop.exec();

@@ -422,6 +422,10 @@ void Win32Window::showModal()
         }
     const std::vector<HWND> disabledHere = disabled;
     const std::shared_ptr<bool> stillOpen = open;
+    // The window the user came from owns this one while it is up: Windows
+    // keeps it above that window, and out of the taskbar.
+    if (from)
+        SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(from));
     show();
     MSG message;
     while (*stillOpen && !ending()) {
