@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <stdexcept>
 
@@ -318,14 +317,10 @@ void QtWindow::show()
 
 void QtWindow::showModal()
 {
-    // The window the user came from owns this one while it is up: the
-    // desktop keeps it above that window.
+    // No transient parent: window managers would move the window over its
+    // parent, and its place on the screen is the layout's.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     top->setWindowModality(Qt::ApplicationModal);
-    if (previous) {
-        top->winId();
-        top->windowHandle()->setTransientParent(previous->windowHandle());
-    }
     show();
     QEventLoop loop;
     modalLoop = &loop;
