@@ -5,6 +5,10 @@
 
 namespace tk {
 
+namespace platform {
+class RunTime;
+}
+
 class Application {
 public:
     Application();
@@ -17,8 +21,7 @@ public:
     int run();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl;
+    std::unique_ptr<platform::RunTime> runTime;
 };
 
 // Stops the program at once: no further event of any window is handled.

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Failure.h"
+#include "Platform.h"
 
 namespace tk {
 
@@ -47,6 +48,8 @@ void dispatch(const std::function<void()>& handler) noexcept
 }
 
 bool ending() noexcept { return programEnding; }
+
+void startRun() noexcept { programEnding = false; }
 
 void end(int status)
 {

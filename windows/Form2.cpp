@@ -45,6 +45,12 @@ constexpr std::array timers{
     tk::Timer{"Timer4", 45000ms}, tk::Timer{"Timer5", 60000ms},
 };
 
+// Which rule a button's Click or a timer's Timer runs.
+struct Binding {
+    std::string_view control;
+    void (*rule)(pet::PetView& view);
+};
+
 constexpr std::array rules{
     Binding{"pul4", pet::pul4Click},     Binding{"pul3", pet::pul3Click},     Binding{"pul6", pet::pul6Click},
     Binding{"pul2", pet::pul2Click},     Binding{"pul9", pet::pul9Click},     Binding{"Timer1", pet::Timer1Timer},
@@ -91,18 +97,21 @@ const tk::Layout layout{
     .timers = timers,
 };
 
-const std::span<const Binding> bindings = rules;
-
-void show()
+void bind(tk::Window& window)
 {
-    tk::Window& window = tk::load(layout);
-    for (const Binding& binding : bindings)
+    for (const Binding& binding : rules)
         window.on(binding.control, [&window, rule = binding.rule] {
             View view(window);
             rule(view);
         });
     window.on("mnuEsci2", [] { tk::end(); });
     window.on("mnuAutor", [] { Form3::showModal(); });
+}
+
+void show()
+{
+    tk::Window& window = tk::load(layout);
+    bind(window);
     window.show();
 }
 

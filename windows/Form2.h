@@ -2,26 +2,18 @@
 // and the menu with the program's two commands.
 #pragma once
 
-#include <span>
-#include <string_view>
-
 namespace tk {
 struct Layout;
-}
-namespace pet {
-class PetView;
-}
+class Window;
+} // namespace tk
 
 namespace Form2 {
 
-// Which rule a button's Click or a timer's Timer runs.
-struct Binding {
-    std::string_view control;
-    void (*rule)(pet::PetView& view);
-};
-
 extern const tk::Layout layout;
-extern const std::span<const Binding> bindings;
+
+// Binds the window's buttons and timers to the rules of the game, and its
+// menu items to the program's two commands.
+void bind(tk::Window& window);
 
 // Loads the pet window and shows it modeless.
 void show();

@@ -1,4 +1,4 @@
-// The Qt run time: the application object, the windows it keeps loaded, the
+// The Qt run time: the application object with its Italian texts, the
 // failure report and the end of the program.
 #include <QApplication>
 #include <QIcon>
@@ -6,19 +6,13 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <vector>
 
 #include "../../assets/version.h"
-#include "../Application.h"
-#include "../Dispatch.h"
-#include "QtWindow.h"
+#include "../Platform.h"
 
-namespace tk {
+namespace tk::platform {
 
 namespace {
-
-std::vector<std::unique_ptr<qt::QtWindow>> loadedWindows;
-std::vector<std::unique_ptr<qt::QtWindow>> unloadedWindows;
 
 // Qt's own texts the user can meet: the speech line's context menu.
 class ItalianTexts final : public QTranslator {
@@ -40,43 +34,22 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-void reapUnloaded()
-{
-    unloadedWindows.clear();
-    if (loadedWindows.empty() && !ending())
-        end(0);
-}
+class QtRunTime final : public RunTime {
+public:
+    QtRunTime()
+    {
+        QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
+        QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
+        QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
+        QApplication::setDesktopFileName(QStringLiteral("covarella"));
+        QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
+        QApplication::installTranslator(&italian);
+    }
 
-} // namespace
+    int run() override { return QApplication::exec(); }
 
-namespace qt {
-
-QtWindow& adopt(std::unique_ptr<QtWindow> window)
-{
-    loadedWindows.push_back(std::move(window));
-    return *loadedWindows.back();
-}
-
-void release(QtWindow& window)
-{
-    for (auto it = loadedWindows.begin(); it != loadedWindows.end(); ++it)
-        if (it->get() == &window) {
-            unloadedWindows.push_back(std::move(*it));
-            loadedWindows.erase(it);
-            break;
-        }
-    // Later, from the event loop: the handler that unloaded the window may be
-    // running still, and may load another window before it ends.
-    auto* marker = new QObject;
-    QObject::connect(marker, &QObject::destroyed, [] { reapUnloaded(); });
-    marker->deleteLater();
-}
-
-} // namespace qt
-
-Window& load(const Layout& layout) { return qt::adopt(std::make_unique<qt::QtWindow>(layout)); }
-
-struct Application::Impl {
+private:
     // The program takes no command line: Qt sees only the program's name.
     int argc = 1;
     char name[10] = "covarella";
@@ -85,26 +58,9 @@ struct Application::Impl {
     ItalianTexts italian;
 };
 
-Application::Application() : impl(std::make_unique<Impl>())
-{
-    QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
-    QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
-    QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
-    QApplication::setDesktopFileName(QStringLiteral("covarella"));
-    QApplication::setQuitOnLastWindowClosed(false); // we count loaded windows ourselves
-    QApplication::installTranslator(&impl->italian);
-}
+} // namespace
 
-Application::~Application()
-{
-    loadedWindows.clear();
-    unloadedWindows.clear();
-}
-
-int Application::run() { return QApplication::exec(); }
-
-namespace platform {
+std::unique_ptr<RunTime> startRunTime() { return std::make_unique<QtRunTime>(); }
 
 void showFailure(const std::string& caption, const std::string& message) noexcept
 {
@@ -117,6 +73,4 @@ void showFailure(const std::string& caption, const std::string& message) noexcep
 
 void quit(int status) noexcept { QCoreApplication::exit(status); }
 
-} // namespace platform
-
-} // namespace tk
+} // namespace tk::platform

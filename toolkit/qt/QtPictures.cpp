@@ -1,21 +1,33 @@
-// On Linux there are no drive letters: the picture folder "\covarella\" is
-// share/covarella beside the executable's bin folder, so the game runs from
-// the build tree and from any install prefix alike.
-#include <QCoreApplication>
-
+// On Linux there are no drive letters: the root of "\covarella\" is a data
+// folder at a fixed place relative to the executable's own folder, set when
+// the program is built (share/ beside bin/ by default, share/games/ beside
+// games/ in the Debian package). So the game runs from the build tree and
+// from any install prefix alike.
 #include <algorithm>
+#include <system_error>
 
-#include "../Pictures.h"
+#include "../Platform.h"
 
 namespace tk::platform {
+
+namespace {
+
+std::filesystem::path programFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path(error) : program.parent_path();
+}
+
+} // namespace
 
 PictureFile pictureFile(std::string_view rootRelativePath)
 {
     std::string relative(rootRelativePath);
     std::replace(relative.begin(), relative.end(), '\\', '/');
     relative.erase(0, relative.find_first_not_of('/'));
-    const std::filesystem::path bin = QCoreApplication::applicationDirPath().toStdString();
-    const std::filesystem::path file = (bin.parent_path() / "share" / relative).lexically_normal();
+    static const std::filesystem::path root = programFolder() / COVARELLA_DATA_FROM_PROGRAM;
+    const std::filesystem::path file = (root / relative).lexically_normal();
     return {file, file.string()};
 }
 

@@ -1,5 +1,5 @@
-#include "QtWindow.h"
-
+// A window of the Qt backend: a top-level widget with an optional menu bar
+// above a client area that holds the controls at their fixed places.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -16,14 +16,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <stdexcept>
+#include <memory>
+#include <vector>
 
-#include "../BmpCheck.h"
-#include "../Dispatch.h"
 #include "../Failure.h"
-#include "../Layout.h"
-#include "../Pictures.h"
+#include "../Platform.h"
 #include "../Twips.h"
+#include "../WindowCore.h"
 
 namespace tk::qt {
 
@@ -113,11 +112,10 @@ public:
     }
 };
 
-} // namespace
-
+// The window's frame: its close box unloads the window.
 class TopLevel final : public QWidget {
 public:
-    explicit TopLevel(QtWindow& owner) : owner(owner) {}
+    explicit TopLevel(Window& owner) : owner(owner) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -127,14 +125,44 @@ protected:
     }
 
 private:
-    QtWindow& owner;
+    Window& owner;
 };
 
-QtWindow::QtWindow(const Layout& layout)
-    : top(std::make_unique<TopLevel>(*this)), schedule(Schedule::Clock::now())
+} // namespace
+
+class QtWindow final : public WindowCore {
+public:
+    explicit QtWindow(const Layout& layout);
+
+protected:
+    bool nativeVisible(std::size_t i) const override { return !widgets[i]->isHidden(); }
+    void setNativeVisible(std::size_t i, bool visible) override { widgets[i]->setVisible(visible); }
+    std::string nativeText(std::size_t i) const override;
+    void setNativeText(std::size_t i, std::string_view text) override;
+    void drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath) override;
+    void focus(std::size_t i) override { widgets[i]->setFocus(Qt::OtherFocusReason); }
+    void showNative() override;
+    void runModal() override;
+    void hideNative() override;
+    void armClock(std::chrono::milliseconds wait) override { clock->start(int(wait.count())); }
+    void stopClock() override { clock->stop(); }
+    void removeLater() override;
+
+private:
+    QMenuBar* createMenus();
+    QWidget* createControl(const Control& control, QWidget* parent);
+
+    std::unique_ptr<TopLevel> top; // owns every widget, menu, action and the timer
+    std::vector<QWidget*> widgets; // the layout's controls, in its order
+    std::vector<QKeySequence> shortcuts; // of the menu items, for the text boxes to give way to
+    QTimer* clock = nullptr;
+    QEventLoop* modalLoop = nullptr;
+};
+
+QtWindow::QtWindow(const Layout& layout) : WindowCore(layout), top(std::make_unique<TopLevel>(*this))
 {
     top->setWindowTitle(qs(layout.caption));
-    QMenuBar* bar = createMenus(layout);
+    QMenuBar* bar = createMenus();
 
     auto* client = new ClientArea(top.get(), layout.background, layout.picture);
     client->setObjectName(QStringLiteral("client"));
@@ -146,34 +174,28 @@ QtWindow::QtWindow(const Layout& layout)
     column->addWidget(client);
 
     for (const Control& c : layout.controls)
-        createControl(c, c.parent.empty() ? client : control(c.parent));
-    for (std::string_view name : layout.tabOrder)
-        tabOrder.push_back(control(name));
-    for (std::size_t i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+        widgets.push_back(createControl(c, c.parent.empty() ? client : widgets[indexOf(c.parent)]));
+    for (std::size_t i = 1; i < layout.tabOrder.size(); ++i)
+        QWidget::setTabOrder(widgets[indexOf(layout.tabOrder[i - 1])], widgets[indexOf(layout.tabOrder[i])]);
 
     // The layout gives the client area; the menu bar goes above it.
     const QRect area = pixels(layout.client);
     const int barHeight = bar ? bar->sizeHint().height() : 0;
     top->setGeometry(area.x(), area.y() - barHeight, area.width(), area.height() + barHeight);
 
-    for (const Timer& timer : layout.timers) {
-        schedule.add(timer.interval);
-        timerNames.emplace_back(timer.name);
-    }
     clock = new QTimer(top.get());
     clock->setSingleShot(true);
     clock->setTimerType(Qt::PreciseTimer);
-    QObject::connect(clock, &QTimer::timeout, top.get(), [this] { tick(); });
-    arm();
+    QObject::connect(clock, &QTimer::timeout, top.get(), [this] { clockFired(); });
+    startTimers();
 }
 
-QMenuBar* QtWindow::createMenus(const Layout& layout)
+QMenuBar* QtWindow::createMenus()
 {
-    if (layout.menus.empty())
+    if (layout().menus.empty())
         return nullptr;
     auto* bar = new QMenuBar(top.get());
-    for (const Menu& menu : layout.menus) {
+    for (const Menu& menu : layout().menus) {
         QMenu* dropDown = bar->addMenu(qs(menu.caption));
         for (const MenuItem& item : menu.items) {
             QAction* action = dropDown->addAction(qs(item.caption));
@@ -182,20 +204,20 @@ QMenuBar* QtWindow::createMenus(const Layout& layout)
                 action->setShortcut(shortcuts.back());
                 top->addAction(action); // so the shortcut works with the menu closed
             }
-            QObject::connect(action, &QAction::triggered, top.get(), [this, name = std::string(item.name)] { fire(name); });
+            QObject::connect(action, &QAction::triggered, top.get(), [this, name = item.name] { fire(name); });
         }
     }
     return bar;
 }
 
-void QtWindow::createControl(const Control& c, QWidget* parent)
+QWidget* QtWindow::createControl(const Control& c, QWidget* parent)
 {
     QWidget* widget = nullptr;
     switch (c.kind) {
     case Kind::Button: {
         auto* button = new QPushButton(qs(c.text), parent);
         button->setAutoDefault(true); // Enter presses the button that has the focus
-        QObject::connect(button, &QPushButton::clicked, top.get(), [this, name = std::string(c.name)] { fire(name); });
+        QObject::connect(button, &QPushButton::clicked, top.get(), [this, name = c.name] { fire(name); });
         widget = button;
         break;
     }
@@ -215,107 +237,42 @@ void QtWindow::createControl(const Control& c, QWidget* parent)
     widget->setObjectName(qs(c.name));
     widget->setGeometry(pixels(c.place));
     widget->setVisible(c.visible);
-    controls.emplace(std::string(c.name), widget);
+    return widget;
 }
 
-QtWindow::~QtWindow() = default;
-
-QWidget* QtWindow::control(std::string_view name) const
+std::string QtWindow::nativeText(std::size_t i) const
 {
-    auto it = controls.find(name);
-    if (it == controls.end())
-        throw std::logic_error("no control named " + std::string(name));
-    return it->second;
-}
-
-void QtWindow::on(std::string_view name, std::function<void()> handler)
-{
-    handlers.insert_or_assign(std::string(name), std::move(handler));
-}
-
-void QtWindow::fire(const std::string& name)
-{
-    if (!loaded)
-        return;
-    if (auto it = handlers.find(name); it != handlers.end())
-        dispatch(it->second);
-}
-
-void QtWindow::arm()
-{
-    if (timerNames.empty() || !loaded)
-        return;
-    using namespace std::chrono;
-    const auto wait = ceil<milliseconds>(schedule.next() - Schedule::Clock::now());
-    clock->start(std::max<milliseconds::rep>(wait.count(), 0));
-}
-
-void QtWindow::tick()
-{
-    const auto due = schedule.takeDue(Schedule::Clock::now());
-    arm(); // before the handlers, which may run an event loop of their own
-    for (std::size_t index : due) {
-        if (!loaded || ending())
-            return;
-        fire(timerNames[index]);
-    }
-}
-
-bool QtWindow::visible(std::string_view name) const { return !control(name)->isHidden(); }
-
-void QtWindow::setVisible(std::string_view name, bool visible) { control(name)->setVisible(visible); }
-
-std::string QtWindow::text(std::string_view name) const
-{
-    QWidget* widget = control(name);
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
+    if (auto* line = qobject_cast<QLineEdit*>(widgets[i]))
         return line->text().toStdString();
-    if (auto* button = qobject_cast<QPushButton*>(widget))
+    if (auto* button = qobject_cast<QPushButton*>(widgets[i]))
         return button->text().toStdString();
-    throw std::logic_error(std::string(name) + " has no text");
+    return {};
 }
 
-void QtWindow::setText(std::string_view name, std::string_view text)
+void QtWindow::setNativeText(std::size_t i, std::string_view text)
 {
-    QWidget* widget = control(name);
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        return line->setText(qs(text));
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        return button->setText(qs(text));
-    throw std::logic_error(std::string(name) + " has no text");
+    if (auto* line = qobject_cast<QLineEdit*>(widgets[i]))
+        line->setText(qs(text));
+    else if (auto* button = qobject_cast<QPushButton*>(widgets[i]))
+        button->setText(qs(text));
 }
 
-void QtWindow::setPicture(std::string_view name, std::string_view rootRelativePath)
+void QtWindow::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
 {
-    auto* box = qobject_cast<QLabel*>(control(name));
-    if (!box)
-        throw std::logic_error(std::string(name) + " is no picture box");
-    const platform::PictureFile file = platform::pictureFile(rootRelativePath);
-    const std::vector<std::uint8_t> bytes = readCheckedBmp(file.path, file.shown);
     QImage image;
-    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"))
-        throw PictureError(file.shown, "il file non è un'immagine leggibile");
-    box->setPixmap(QPixmap::fromImage(image));
+    if (!image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"))
+        throw PictureError(shownPath, "il file non è un'immagine leggibile");
+    static_cast<QLabel*>(widgets[box])->setPixmap(QPixmap::fromImage(image));
 }
 
-void QtWindow::focusFirst()
-{
-    for (QWidget* widget : tabOrder)
-        if (!widget->isHidden() && widget->focusPolicy() & Qt::TabFocus) {
-            widget->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-}
-
-void QtWindow::show()
+void QtWindow::showNative()
 {
     top->show();
     top->raise();
     top->activateWindow();
-    focusFirst();
 }
 
-void QtWindow::showModal()
+void QtWindow::runModal()
 {
     // No transient parent: window managers would move the window over its
     // parent, and its place on the screen is the layout's.
@@ -331,16 +288,31 @@ void QtWindow::showModal()
         previous->activateWindow();
 }
 
-void QtWindow::unload()
+void QtWindow::hideNative()
 {
-    if (!loaded)
-        return;
-    loaded = false;
-    clock->stop();
     top->hide();
     if (modalLoop)
         modalLoop->quit();
-    release(*this);
+}
+
+// Safe against a handler that unloads its own window: Qt deletes an object
+// given to deleteLater() only once control is back in the event loop that was
+// running when deleteLater() was called, never in a loop the handler opens
+// itself (a modal window, the failure box). So the handler has returned before
+// the marker goes, and with it this window. The marker belongs to the
+// application until then; the connection goes with the window, should the
+// run end first.
+void QtWindow::removeLater()
+{
+    auto* marker = new QObject(QCoreApplication::instance());
+    QObject::connect(marker, &QObject::destroyed, top.get(), [this] { reap(*this); });
+    marker->deleteLater();
 }
 
 } // namespace tk::qt
+
+namespace tk::platform {
+
+std::unique_ptr<WindowCore> createWindow(const Layout& layout) { return std::make_unique<qt::QtWindow>(layout); }
+
+} // namespace tk::platform

@@ -1,4 +1,4 @@
-# The Linux build: Qt 6 Widgets.
+# The toolkit's Linux backend: Qt 6 Widgets.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 target_sources(toolkit PRIVATE
@@ -11,22 +11,7 @@ qt_add_resources(toolkit covarella_embedded
   BASE assets
   FILES assets/title.bmp assets/about.bmp assets/covarella.ico)
 
-# The pictures go to share/covarella beside bin/.
-set(picture_files)
-foreach(name IN LISTS COVARELLA_PICTURES)
-  set(out ${CMAKE_BINARY_DIR}/share/covarella/${name}.bmp)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/assets/pictures/${name}.bmp ${out}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/pictures/${name}.bmp)
-  list(APPEND picture_files ${out})
-  install(FILES assets/pictures/${name}.bmp DESTINATION share/covarella)
-endforeach()
-add_custom_target(pictures ALL DEPENDS ${picture_files})
-
-function(covarella_finish_executable target)
-  add_dependencies(${target} pictures)
-  install(TARGETS ${target} RUNTIME DESTINATION bin)
-  # So that the game shows in the desktop's menus.
-  install(FILES assets/covarella.desktop DESTINATION share/applications)
-  install(FILES assets/covarella.png DESTINATION share/icons/hicolor/48x48/apps)
-endfunction()
+# Where the picture folder's root lies, seen from the program's folder.
+cmake_path(RELATIVE_PATH COVARELLA_DATAROOT BASE_DIRECTORY ${COVARELLA_BINDIR} OUTPUT_VARIABLE data_from_program)
+set_source_files_properties(toolkit/qt/QtPictures.cpp PROPERTIES
+  COMPILE_DEFINITIONS "COVARELLA_DATA_FROM_PROGRAM=\"${data_from_program}\"")

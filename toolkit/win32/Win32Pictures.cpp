@@ -2,7 +2,7 @@
 // names the folder at the root of the current drive.
 #include <windows.h>
 
-#include "../Pictures.h"
+#include "../Platform.h"
 #include "Text.h"
 
 namespace tk::platform {

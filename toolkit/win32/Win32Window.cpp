@@ -1,18 +1,27 @@
+// A window of the Windows backend: a top-level window whose client area holds
+// standard controls at fixed places, with its menu, accelerators and one
+// timer. `this` lives in GWLP_USERDATA, messages go to one flat switch of
+// typed handlers, and every handle has an owner.
 #include "Win32Window.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <stdexcept>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "../../assets/resource.h"
-#include "../BmpCheck.h"
 #include "../Dispatch.h"
 #include "../Failure.h"
-#include "../Pictures.h"
+#include "../Platform.h"
 #include "../Twips.h"
+#include "../WindowCore.h"
+#include "Dpi.h"
+#include "Handles.h"
 #include "Text.h"
 
 namespace tk::win32 {
@@ -32,6 +41,24 @@ constexpr DWORD topExStyle = WS_EX_CONTROLPARENT;
 
 HINSTANCE instance() { return GetModuleHandleW(nullptr); }
 
+// How each kind of control is made.
+struct ControlClass {
+    const wchar_t* name;
+    DWORD exStyle;
+    DWORD style;
+};
+
+ControlClass classOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Button: return {WC_BUTTONW, 0, WS_TABSTOP | BS_PUSHBUTTON};
+    case Kind::TextBox: return {WC_EDITW, WS_EX_CLIENTEDGE, WS_TABSTOP | ES_AUTOHSCROLL};
+    case Kind::Frame: return {WC_BUTTONW, 0, WS_CLIPSIBLINGS | BS_GROUPBOX};
+    case Kind::PictureBox: return {pictureClass, WS_EX_STATICEDGE, WS_TABSTOP | WS_CLIPSIBLINGS};
+    }
+    throw std::logic_error("tipo di controllo sconosciuto");
+}
+
 // A picture at its own size in the top-left corner, never stretched.
 void drawAtCorner(HDC dc, HBITMAP bitmap)
 {
@@ -39,34 +66,39 @@ void drawAtCorner(HDC dc, HBITMAP bitmap)
         return;
     BITMAP info;
     GetObjectW(bitmap, sizeof info, &info);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    MemoryDC memory(CreateCompatibleDC(dc));
+    HGDIOBJ old = SelectObject(memory.get(), bitmap);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
+    SelectObject(memory.get(), old);
 }
 
+// What a picture box shows: its picture, on the window's ground. The window
+// owns it; the box reaches it through its GWLP_USERDATA.
+struct PictureBoxState {
+    Bitmap picture;
+    HBRUSH ground;
+};
+
 // The picture box: its picture at its own size in the top-left corner,
-// clipped by the box. Extra window bytes: the bitmap it owns, then the brush
-// of the ground around the picture.
+// clipped by the box.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const auto* state = reinterpret_cast<const PictureBoxState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        RECT area;
-        GetClientRect(hwnd, &area);
-        FillRect(dc, &area, reinterpret_cast<HBRUSH>(GetWindowLongPtrW(hwnd, sizeof(LONG_PTR))));
-        drawAtCorner(dc, reinterpret_cast<HBITMAP>(GetWindowLongPtrW(hwnd, 0)));
+        if (state) {
+            RECT area;
+            GetClientRect(hwnd, &area);
+            FillRect(dc, &area, state->ground);
+            drawAtCorner(dc, state->picture.get());
+        }
         EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
-        return 0;
-    case WM_DESTROY:
-        DeleteObject(reinterpret_cast<HBITMAP>(SetWindowLongPtrW(hwnd, 0, 0)));
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -85,17 +117,17 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     const bool selection = from != to, editable = !(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY);
     const bool canPaste = IsClipboardFormatAvailable(CF_UNICODETEXT);
-    HMENU menu = CreatePopupMenu();
+    const Menu menu(CreatePopupMenu());
     auto item = [&](UINT id, const wchar_t* text, bool enabled) {
-        AppendMenuW(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
+        AppendMenuW(menu.get(), MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
     };
     item(undo, L"&Annulla", editable && SendMessageW(hwnd, EM_CANUNDO, 0, 0));
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
     item(cut, L"&Taglia", editable && selection);
     item(copy, L"&Copia", selection);
     item(paste, L"&Incolla", editable && canPaste);
     item(erase, L"&Elimina", editable && selection);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
     item(selectAll, L"&Seleziona tutto", GetWindowTextLengthW(hwnd) > 0);
 
     POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -104,9 +136,7 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ClientToScreen(hwnd, &at);
     }
     SetFocus(hwnd);
-    const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
-    DestroyMenu(menu);
-    switch (chosen) {
+    switch (TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr)) {
     case undo: SendMessageW(hwnd, EM_UNDO, 0, 0); break;
     case cut: SendMessageW(hwnd, WM_CUT, 0, 0); break;
     case copy: SendMessageW(hwnd, WM_COPY, 0, 0); break;
@@ -117,24 +147,16 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
-void registerClass(const wchar_t* name, WNDPROC procedure, int extraBytes, HICON icon)
+void registerClass(const wchar_t* name, WNDPROC procedure, HICON icon)
 {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = procedure;
-    wc.cbWndExtra = extraBytes;
     wc.hInstance = instance();
     wc.hIcon = icon;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
     RegisterClassExW(&wc);
-}
-
-RECT frameFor(const RECT& clientRect, bool menu, UINT dpi)
-{
-    RECT r = clientRect;
-    AdjustWindowRectExForDpi(&r, topStyle, menu, topExStyle, dpi);
-    return r;
 }
 
 std::wstring menuCaption(const MenuItem& item)
@@ -145,171 +167,185 @@ std::wstring menuCaption(const MenuItem& item)
     return caption;
 }
 
+// The top-level window. Its owner lets go of `this` before destroying it, so
+// that no message reaches an object half torn down.
+struct WindowDestroyer {
+    void operator()(HWND hwnd) const
+    {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd);
+    }
+};
+using TopWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
 } // namespace
 
+class Win32Window final : public WindowCore {
+public:
+    explicit Win32Window(const Layout& layout);
+
+    // The program's window that `any` belongs to, if it is one of ours.
+    static Win32Window* owning(HWND any);
+    bool preTranslate(MSG& message);
+
+protected:
+    bool nativeVisible(std::size_t i) const override;
+    void setNativeVisible(std::size_t i, bool visible) override;
+    std::string nativeText(std::size_t i) const override;
+    void setNativeText(std::size_t i, std::string_view text) override;
+    void drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath) override;
+    void focus(std::size_t i) override;
+    void showNative() override;
+    void runModal() override;
+    void hideNative() override;
+    void armClock(std::chrono::milliseconds wait) override;
+    void stopClock() override { KillTimer(hwnd(), clockTimer); }
+    void removeLater() override;
+
+private:
+    struct Child {
+        HWND hwnd;
+        Twips place;                            // from the client area's corner, frames resolved
+        std::unique_ptr<PictureBoxState> state; // picture boxes only
+    };
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(int id, int code);
+    void OnTimer();
+    void OnPaint();
+    void OnActivate(bool active);
+    void OnDpiChanged(UINT newDpi, const RECT& suggested);
+    LRESULT OnCtlColor(HDC dc);
+
+    HWND hwnd() const { return window.get(); }
+    Menu createMenus();
+    void createControls();
+    void place();
+    void fitClientArea();
+
+    UINT dpi = systemDpi();
+    COLORREF backgroundColour;
+    Brush background;
+    Bitmap picture; // the window's own, from the resources
+    Font font;
+    Accelerators accelerators;
+    HWND lastFocus = nullptr;
+    std::vector<HWND> disabled; // by this window, while it is modal
+    std::map<int, std::string_view> commands; // control and menu ids to names
+    std::vector<Child> children;              // the layout's controls, in its order
+    TopWindow window; // last: destroyed first, with its controls and menu, before what they use
+};
+
 Win32Window::Win32Window(const Layout& layout)
-    : client(layout.client),
-      dpi(GetDpiForSystem()),
+    : WindowCore(layout),
       backgroundColour(layout.background.value_or(GetSysColor(COLOR_BTNFACE))),
-      schedule(Schedule::Clock::now())
+      background(CreateSolidBrush(backgroundColour))
 {
     static const bool registered = [] {
-        registerClass(windowClass, WindowProc, 0, LoadIconW(instance(), MAKEINTRESOURCEW(IDI_COVARELLA)));
-        registerClass(pictureClass, PictureProc, 2 * sizeof(LONG_PTR), nullptr);
+        registerClass(windowClass, WindowProc, LoadIconW(instance(), MAKEINTRESOURCEW(IDI_COVARELLA)));
+        registerClass(pictureClass, PictureProc, nullptr);
         return true;
     }();
     (void)registered;
 
-    if (layout.background) {
-        background = CreateSolidBrush(backgroundColour);
-        ownsBackground = true;
-    } else {
-        background = GetSysColorBrush(COLOR_BTNFACE);
-    }
     if (layout.picture != EmbeddedPicture::none) {
         const int id = layout.picture == EmbeddedPicture::title ? IDB_TITLE : IDB_ABOUT;
-        picture = static_cast<HBITMAP>(LoadImageW(instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        picture.reset(static_cast<HBITMAP>(
+            LoadImageW(instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     }
 
-    HMENU bar = createMenus(layout);
+    Menu bar = createMenus();
+    const Twips& client = layout.client;
     const int left = toPixels(client.left, dpi), top = toPixels(client.top, dpi);
     const RECT outer = frameFor({left, top, left + toPixels(client.width, dpi), top + toPixels(client.height, dpi)},
-                                bar != nullptr, dpi);
+                                topStyle, bar != nullptr, topExStyle, dpi);
     CreateWindowExW(topExStyle, windowClass, wide(layout.caption).c_str(), topStyle, outer.left, outer.top,
-                    outer.right - outer.left, outer.bottom - outer.top, nullptr, bar, instance(), this);
-    if (!hwnd) {
-        DestroyMenu(bar);
-        freeResources();
-        throw std::runtime_error("impossibile creare la finestra");
-    }
+                    outer.right - outer.left, outer.bottom - outer.top, nullptr, bar.get(), instance(), this);
+    if (!window)
+        throw std::runtime_error("impossibile creare la finestra \"" + std::string(layout.caption) + "\"");
+    bar.release(); // the window's now, destroyed with it
     // On a screen of its own DPI, the window is placed by that screen's.
-    dpi = GetDpiForWindow(hwnd);
+    dpi = windowDpi(hwnd());
 
-    createControls(layout);
+    createControls();
     place();
-
-    for (const Timer& timer : layout.timers) {
-        schedule.add(timer.interval);
-        timerNames.emplace_back(timer.name);
-    }
-    arm();
+    startTimers();
 }
 
-Win32Window::~Win32Window()
+Menu Win32Window::createMenus()
 {
-    destroy();
-    freeResources();
-}
-
-HMENU Win32Window::createMenus(const Layout& layout)
-{
-    if (layout.menus.empty())
+    if (layout().menus.empty())
         return nullptr;
-    HMENU bar = CreateMenu();
+    Menu bar(CreateMenu());
     std::vector<ACCEL> keys;
     int id = firstMenuId;
-    for (const Menu& menu : layout.menus) {
+    for (const tk::Menu& menu : layout().menus) {
         HMENU dropDown = CreatePopupMenu();
+        AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), wide(menu.caption).c_str());
         for (const MenuItem& item : menu.items) {
             AppendMenuW(dropDown, MF_STRING, id, menuCaption(item).c_str());
             if (item.ctrlKey)
                 keys.push_back({FVIRTKEY | FCONTROL, WORD(item.ctrlKey), WORD(id)});
-            commands.emplace(id++, std::string(item.name));
+            commands.emplace(id++, item.name);
         }
-        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), wide(menu.caption).c_str());
     }
     if (!keys.empty())
-        accelerators = CreateAcceleratorTableW(keys.data(), int(keys.size()));
+        accelerators.reset(CreateAcceleratorTableW(keys.data(), int(keys.size())));
     return bar;
 }
 
-void Win32Window::freeResources()
-{
-    if (ownsBackground)
-        DeleteObject(std::exchange(background, nullptr));
-    if (picture)
-        DeleteObject(std::exchange(picture, nullptr));
-    if (font)
-        DeleteObject(std::exchange(font, nullptr));
-    if (accelerators)
-        DestroyAcceleratorTable(std::exchange(accelerators, nullptr));
-}
-
-void Win32Window::destroy()
-{
-    if (hwnd)
-        DestroyWindow(hwnd); // WM_NCDESTROY clears hwnd
-}
-
-void Win32Window::createControls(const Layout& layout)
+void Win32Window::createControls()
 {
     int id = firstControlId;
-    for (const Control& c : layout.controls) {
+    for (const Control& c : layout().controls) {
         Twips place = c.place;
         if (!c.parent.empty()) {
             // Controls inside a frame are its siblings in Windows, placed over it.
-            const Twips& frame = child(c.parent).place;
+            const Twips& frame = children.at(indexOf(c.parent)).place;
             place.left += frame.left;
             place.top += frame.top;
         }
-        const DWORD shown = c.visible ? WS_VISIBLE : 0;
-        const std::wstring text = wide(c.text);
-        HWND h = nullptr;
-        switch (c.kind) {
-        case Kind::Button:
-            h = CreateWindowExW(0, WC_BUTTONW, text.c_str(), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | shown, 0, 0, 0, 0,
-                                hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
-            break;
-        case Kind::TextBox:
-            h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(), WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | shown,
-                                0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
-            if (h)
-                SetWindowSubclass(h, TextBoxProc, 0, 0);
-            break;
-        case Kind::Frame:
-            h = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_CLIPSIBLINGS | BS_GROUPBOX | shown, 0, 0, 0, 0, hwnd,
-                                reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
-            break;
-        case Kind::PictureBox:
-            h = CreateWindowExW(WS_EX_STATICEDGE, pictureClass, L"", WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | shown, 0, 0,
-                                0, 0, hwnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
-            SetWindowLongPtrW(h, sizeof(LONG_PTR), reinterpret_cast<LONG_PTR>(background));
-            break;
-        }
+        const ControlClass kind = classOf(c.kind);
+        HWND h = CreateWindowExW(kind.exStyle, kind.name, wide(c.text).c_str(),
+                                 WS_CHILD | kind.style | (c.visible ? WS_VISIBLE : 0), 0, 0, 0, 0, hwnd(),
+                                 reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
         if (!h)
             throw std::runtime_error("impossibile creare il controllo " + std::string(c.name));
-        children.push_back({std::string(c.name), c.kind, place, h, id});
-        commands.emplace(id++, std::string(c.name));
+        Child& child = children.emplace_back(Child{h, place, nullptr});
+        if (c.kind == Kind::TextBox)
+            SetWindowSubclass(h, TextBoxProc, 0, 0);
+        if (c.kind == Kind::PictureBox) {
+            child.state = std::make_unique<PictureBoxState>(PictureBoxState{nullptr, background.get()});
+            SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(child.state.get()));
+        }
+        commands.emplace(id++, c.name);
     }
 
     // Windows tabs through the controls in their stacking order; frames go
     // to the bottom so that what they hold is drawn over them.
     HWND after = HWND_TOP;
-    for (std::string_view name : layout.tabOrder) {
-        HWND h = child(name).hwnd;
-        tabOrder.push_back(h);
+    for (std::string_view name : layout().tabOrder) {
+        HWND h = children[indexOf(name)].hwnd;
         SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = h;
     }
-    for (const Child& c : children)
-        if (c.kind == Kind::Frame)
-            SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (control(i).kind == Kind::Frame)
+            SetWindowPos(children[i].hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // Places the window's client area and every control for the current DPI.
 void Win32Window::place()
 {
-    if (font)
-        DeleteObject(font);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    font = CreateFontIndirectW(&metrics.lfMessageFont);
+    const LOGFONTW face = messageFont(dpi);
+    Font next(CreateFontIndirectW(&face));
     for (const Child& c : children) {
         SetWindowPos(c.hwnd, nullptr, toPixels(c.place.left, dpi), toPixels(c.place.top, dpi),
                      toPixels(c.place.width, dpi), toPixels(c.place.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
     }
+    font = std::move(next); // the old one only once no control uses it
     fitClientArea();
 }
 
@@ -317,127 +353,98 @@ void Win32Window::place()
 // bar turned out to take (a menu bar may wrap, for one).
 void Win32Window::fitClientArea()
 {
+    const Twips& client = layout().client;
     const int left = toPixels(client.left, dpi), top = toPixels(client.top, dpi);
     const int width = toPixels(client.width, dpi), height = toPixels(client.height, dpi);
     for (int attempt = 0; attempt < 3; ++attempt) {
         RECT inner, outer;
-        GetClientRect(hwnd, &inner);
+        GetClientRect(hwnd(), &inner);
         POINT corner{0, 0};
-        ClientToScreen(hwnd, &corner);
-        GetWindowRect(hwnd, &outer);
+        ClientToScreen(hwnd(), &corner);
+        GetWindowRect(hwnd(), &outer);
         const int dx = left - corner.x, dy = top - corner.y;
         const int dw = width - inner.right, dh = height - inner.bottom;
         if (!dx && !dy && !dw && !dh)
             return;
-        SetWindowPos(hwnd, nullptr, outer.left + dx, outer.top + dy, outer.right - outer.left + dw,
+        SetWindowPos(hwnd(), nullptr, outer.left + dx, outer.top + dy, outer.right - outer.left + dw,
                      outer.bottom - outer.top + dh, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-const Win32Window::Child& Win32Window::child(std::string_view name) const
-{
-    for (const Child& c : children)
-        if (c.name == name)
-            return c;
-    throw std::logic_error("no control named " + std::string(name));
-}
-
-void Win32Window::on(std::string_view name, std::function<void()> handler)
-{
-    handlers.insert_or_assign(std::string(name), std::move(handler));
-}
-
-void Win32Window::fire(const std::string& name)
-{
-    if (!*open)
-        return;
-    if (auto it = handlers.find(name); it != handlers.end())
-        dispatch(it->second);
-}
-
-bool Win32Window::visible(std::string_view name) const
+bool Win32Window::nativeVisible(std::size_t i) const
 {
     // The flag as last set, whether or not the window is on screen.
-    return GetWindowLongPtrW(child(name).hwnd, GWL_STYLE) & WS_VISIBLE;
+    return GetWindowLongPtrW(children[i].hwnd, GWL_STYLE) & WS_VISIBLE;
 }
 
-void Win32Window::setVisible(std::string_view name, bool visible)
+void Win32Window::setNativeVisible(std::size_t i, bool visible)
 {
-    ShowWindow(child(name).hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(children[i].hwnd, visible ? SW_SHOWNA : SW_HIDE);
 }
 
-std::string Win32Window::text(std::string_view name) const
+std::string Win32Window::nativeText(std::size_t i) const
 {
-    HWND h = child(name).hwnd;
+    HWND h = children[i].hwnd;
     std::wstring text(GetWindowTextLengthW(h) + 1, L'\0');
     text.resize(GetWindowTextW(h, text.data(), int(text.size())));
     return utf8(text);
 }
 
-void Win32Window::setText(std::string_view name, std::string_view text)
+void Win32Window::setNativeText(std::size_t i, std::string_view text)
 {
-    SetWindowTextW(child(name).hwnd, wide(text).c_str());
+    SetWindowTextW(children[i].hwnd, wide(text).c_str());
 }
 
-void Win32Window::setPicture(std::string_view name, std::string_view rootRelativePath)
+void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
 {
-    const Child& box = child(name);
-    if (box.kind != Kind::PictureBox)
-        throw std::logic_error(box.name + " is no picture box");
-    const platform::PictureFile file = platform::pictureFile(rootRelativePath);
-    const std::vector<std::uint8_t> bytes = readCheckedBmp(file.path, file.shown);
-
     // The checked bytes go to the system's own decoder, not the file again.
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof(BITMAPFILEHEADER));
-    const auto* bits = bytes.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data())->bfOffBits;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (!bitmap)
-        throw PictureError(file.shown, "il file non è un'immagine leggibile");
-    DeleteObject(reinterpret_cast<HBITMAP>(SetWindowLongPtrW(box.hwnd, 0, reinterpret_cast<LONG_PTR>(bitmap))));
-    InvalidateRect(box.hwnd, nullptr, TRUE);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(bmp.data() + sizeof(BITMAPFILEHEADER));
+    const auto* bits = bmp.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data())->bfOffBits;
+    const ScreenDC screen(GetDC(nullptr));
+    Bitmap decoded(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS));
+    if (!decoded)
+        throw PictureError(shownPath, "il file non è un'immagine leggibile");
+    const Child& c = children[box];
+    c.state->picture = std::move(decoded);
+    InvalidateRect(c.hwnd, nullptr, TRUE);
 }
 
-void Win32Window::show()
+void Win32Window::focus(std::size_t i)
 {
-    ShowWindow(hwnd, SW_SHOWNORMAL);
-    SetForegroundWindow(hwnd);
-    for (HWND h : tabOrder)
-        if ((GetWindowLongPtrW(h, GWL_STYLE) & (WS_VISIBLE | WS_TABSTOP)) == (WS_VISIBLE | WS_TABSTOP)) {
-            SetFocus(h);
-            lastFocus = h;
-            break;
-        }
-    UpdateWindow(hwnd);
+    SetFocus(children[i].hwnd);
+    lastFocus = children[i].hwnd;
 }
 
-void Win32Window::showModal()
+void Win32Window::showNative()
+{
+    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd());
+    UpdateWindow(hwnd());
+}
+
+void Win32Window::runModal()
 {
     HWND from = GetActiveWindow();
-    for (Win32Window* other : loadedWindows())
-        if (other != this && IsWindowEnabled(other->hwnd)) {
-            EnableWindow(other->hwnd, FALSE);
-            disabled.push_back(other->hwnd);
+    for (WindowCore* other : loadedWindows())
+        if (auto* w = dynamic_cast<Win32Window*>(other); w && w != this && IsWindowEnabled(w->hwnd())) {
+            EnableWindow(w->hwnd(), FALSE);
+            disabled.push_back(w->hwnd());
         }
     const std::vector<HWND> disabledHere = disabled;
-    const std::shared_ptr<bool> stillOpen = open;
     // The window the user came from owns this one while it is up: Windows
     // keeps it above that window, and out of the taskbar.
     if (from)
-        SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(from));
+        SetWindowLongPtrW(hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(from));
     show();
+    const std::weak_ptr<const void> alive = lifeline();
     MSG message;
-    while (*stillOpen && !ending()) {
+    while (!alive.expired() && isLoaded() && !ending()) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             PostQuitMessage(int(message.wParam)); // for the loop outside
             break;
         }
-        if (!preTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        dispatchMessage(message);
     }
     // This window may be gone by now: touch nothing of it.
     for (HWND h : disabledHere)
@@ -449,32 +456,28 @@ void Win32Window::showModal()
     }
 }
 
-void Win32Window::unload()
+void Win32Window::hideNative()
 {
-    if (!*open)
-        return;
-    *open = false;
-    KillTimer(hwnd, clockTimer);
     // A modal window gives the others back their input before it goes, so
     // that Windows activates the one the user came from.
     for (HWND h : disabled)
         if (IsWindow(h))
             EnableWindow(h, TRUE);
-    ShowWindow(hwnd, SW_HIDE);
-    release(*this);
-    // Destroyed later, from the message loop: the handler that unloaded the
-    // window may be running still.
-    PostMessageW(hwnd, reapMessage, 0, 0);
+    ShowWindow(hwnd(), SW_HIDE);
 }
 
-void Win32Window::arm()
+void Win32Window::armClock(std::chrono::milliseconds wait)
 {
-    if (timerNames.empty() || !*open)
-        return;
-    using namespace std::chrono;
-    const auto wait = ceil<milliseconds>(schedule.next() - Schedule::Clock::now()).count();
-    SetTimer(hwnd, clockTimer, UINT(std::clamp<long long>(wait, USER_TIMER_MINIMUM, 0x7FFFFFFF)), nullptr);
+    SetTimer(hwnd(), clockTimer, UINT(std::clamp<long long>(wait.count(), USER_TIMER_MINIMUM, 0x7FFFFFFF)), nullptr);
 }
+
+// Safe against a handler that unloads its own window only with care: unlike
+// Qt's deleteLater(), a posted message is handled by whichever message loop
+// runs next, a nested one too (a modal window's, a message box's). So every
+// loop of ours that runs handlers holds the window's lifeline() and checks it
+// before it touches the window again: clockFired() in the core, runModal()
+// here. Handlers themselves open no loop after unloading their window.
+void Win32Window::removeLater() { PostMessageW(hwnd(), reapMessage, 0, 0); }
 
 Win32Window* Win32Window::owning(HWND any)
 {
@@ -487,29 +490,26 @@ Win32Window* Win32Window::owning(HWND any)
 
 bool Win32Window::preTranslate(MSG& message)
 {
-    Win32Window* window = owning(message.hwnd);
-    if (!window || !window->hwnd)
-        return false;
-    if (window->accelerators && TranslateAcceleratorW(window->hwnd, window->accelerators, &message))
+    if (accelerators && TranslateAcceleratorW(hwnd(), accelerators.get(), &message))
         return true;
-    return IsDialogMessageW(window->hwnd, &message);
+    return IsDialogMessageW(hwnd(), &message);
 }
 
 LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Win32Window* self = nullptr;
     if (message == WM_NCCREATE) {
-        self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd = hwnd;
+        auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window.reset(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+        // Destroyed by Windows itself (with the window that owned it, say):
+        // there is nothing left to destroy.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd = nullptr;
+        (void)self->window.release();
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     try {
@@ -535,8 +535,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND: {
         RECT area;
-        GetClientRect(hwnd, &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, background);
+        GetClientRect(hwnd(), &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, background.get());
         return 1;
     }
     case WM_PAINT:
@@ -558,15 +558,16 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         reap(*this); // destroys this object
         return 0;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd(), message, wParam, lParam);
 }
 
 void Win32Window::OnCommand(int id, int code)
 {
     if (id == IDOK) {
         // Enter: the focused button is pressed, as in a dialog.
-        if (auto it = commands.find(GetDlgCtrlID(GetFocus())); it != commands.end() && GetParent(GetFocus()) == hwnd
-            && child(it->second).kind == Kind::Button)
+        HWND focused = GetFocus();
+        if (auto it = commands.find(GetDlgCtrlID(focused)); it != commands.end() && GetParent(focused) == hwnd()
+            && it->first < firstMenuId && control(std::size_t(it->first - firstControlId)).kind == Kind::Button)
             fire(it->second);
         return;
     }
@@ -578,29 +579,22 @@ void Win32Window::OnCommand(int id, int code)
 
 void Win32Window::OnTimer()
 {
-    KillTimer(hwnd, clockTimer);
-    const auto due = schedule.takeDue(Schedule::Clock::now());
-    arm(); // before the handlers, which may run a message loop of their own
-    const std::shared_ptr<bool> stillOpen = open;
-    for (std::size_t index : due) {
-        if (!*stillOpen || ending())
-            return;
-        fire(timerNames[index]);
-    }
+    KillTimer(hwnd(), clockTimer);
+    clockFired();
 }
 
 void Win32Window::OnPaint()
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
-    drawAtCorner(dc, picture);
-    EndPaint(hwnd, &paint);
+    HDC dc = BeginPaint(hwnd(), &paint);
+    drawAtCorner(dc, picture.get());
+    EndPaint(hwnd(), &paint);
 }
 
 LRESULT Win32Window::OnCtlColor(HDC dc)
 {
     SetBkColor(dc, backgroundColour);
-    return reinterpret_cast<LRESULT>(background);
+    return reinterpret_cast<LRESULT>(background.get());
 }
 
 void Win32Window::OnActivate(bool active)
@@ -608,7 +602,7 @@ void Win32Window::OnActivate(bool active)
     // The control that had the keyboard gets it back.
     if (!active) {
         HWND focus = GetFocus();
-        if (focus && GetParent(focus) == hwnd)
+        if (focus && GetParent(focus) == hwnd())
             lastFocus = focus;
     } else if (lastFocus && IsWindow(lastFocus)) {
         SetFocus(lastFocus);
@@ -618,9 +612,24 @@ void Win32Window::OnActivate(bool active)
 void Win32Window::OnDpiChanged(UINT newDpi, const RECT& suggested)
 {
     dpi = newDpi;
-    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+    SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     place();
 }
 
+void dispatchMessage(MSG& message)
+{
+    Win32Window* window = Win32Window::owning(message.hwnd);
+    if (window && window->preTranslate(message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 } // namespace tk::win32
+
+namespace tk::platform {
+
+std::unique_ptr<WindowCore> createWindow(const Layout& layout) { return std::make_unique<win32::Win32Window>(layout); }
+
+} // namespace tk::platform

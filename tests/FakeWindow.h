@@ -1,0 +1,57 @@
+// The toolkit's window core on a backend of plain values: what a backend
+// would show, kept where a test can read it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/WindowCore.h"
+
+class FakeWindow final : public tk::WindowCore {
+public:
+    explicit FakeWindow(const tk::Layout& layout) : WindowCore(layout)
+    {
+        for (const tk::Control& c : layout.controls) {
+            shown.push_back(c.visible);
+            texts.emplace_back(c.text);
+        }
+        startTimers();
+    }
+
+    // Loaded as tk::load() would, into the toolkit's list of windows.
+    static FakeWindow& load(const tk::Layout& layout)
+    {
+        return static_cast<FakeWindow&>(adopt(std::make_unique<FakeWindow>(layout)));
+    }
+
+    void click(std::string_view name) { fire(name); }
+    void removeNow() { reap(*this); }
+
+    std::vector<std::string> drawn; // the file name of every picture shown, in order
+    std::string focused;
+    bool onScreen = false;
+    bool removalAsked = false;
+
+protected:
+    bool nativeVisible(std::size_t i) const override { return shown[i]; }
+    void setNativeVisible(std::size_t i, bool visible) override { shown[i] = visible; }
+    std::string nativeText(std::size_t i) const override { return texts[i]; }
+    void setNativeText(std::size_t i, std::string_view text) override { texts[i] = text; }
+    void drawPicture(std::size_t, std::span<const std::uint8_t>, const std::string& shownPath) override
+    {
+        drawn.push_back(std::filesystem::path(shownPath).filename().string());
+    }
+    void focus(std::size_t i) override { focused = control(i).name; }
+    void showNative() override { onScreen = true; }
+    void runModal() override { show(); }
+    void hideNative() override { onScreen = false; }
+    void armClock(std::chrono::milliseconds) override {}
+    void stopClock() override {}
+    void removeLater() override { removalAsked = true; }
+
+private:
+    std::vector<bool> shown;
+    std::vector<std::string> texts;
+};

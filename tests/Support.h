@@ -1,0 +1,131 @@
+// What the tests share: a clock moved by hand, the picture folder, printers
+// that tell a failure as a player would, and names for table rows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "pet/PetView.h"
+#include "pet/Pictures.h"
+#include "toolkit/Clock.h"
+#include "toolkit/Layout.h"
+#include "toolkit/Platform.h"
+#include "toolkit/WindowCore.h"
+
+namespace pet {
+
+inline const char* caption(Button button)
+{
+    switch (button) {
+    case Button::pul4: return "Nascita";
+    case Button::pul3: return "Dormire";
+    case Button::pul2: return "Mangiare";
+    case Button::pul6: return "Gioca";
+    case Button::pul9: return "Eutanasia";
+    }
+    return "?";
+}
+
+inline void PrintTo(Button button, std::ostream* os) { *os << '"' << caption(button) << '"'; }
+
+inline void PrintTo(Picture picture, std::ostream* os) { *os << fileName(picture); }
+
+inline void PrintTo(const std::set<Button>& buttons, std::ostream* os)
+{
+    if (buttons.empty())
+        *os << "no button";
+    for (auto it = buttons.begin(); it != buttons.end(); ++it) {
+        *os << (it == buttons.begin() ? "" : ", ");
+        PrintTo(*it, os);
+    }
+    *os << " shown";
+}
+
+} // namespace pet
+
+namespace tk {
+
+inline void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << "the window \"" << layout.caption << "\" with " << layout.controls.size() << " controls";
+}
+
+} // namespace tk
+
+// A row's story as a test name: "Dormire puts a sleepy pet to sleep" becomes
+// Dormire_puts_a_sleepy_pet_to_sleep.
+struct StoryName {
+    template <typename Row>
+    std::string operator()(const testing::TestParamInfo<Row>& info) const
+    {
+        std::string name = info.param.story;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    }
+};
+
+// A clock that stands still until the test moves it; every window loaded
+// while it lives keeps its time by it.
+class ManualClock final : public tk::Clock {
+public:
+    ManualClock() { tk::useClock(*this); }
+    ~ManualClock() override { tk::useClock(tk::steadyClock()); }
+
+    tk::TimePoint now() const override { return time; }
+
+    // Moves on to `at` after the start, running every tick that falls on the
+    // way at its own time, window by window, as a punctual event loop would.
+    void runUntil(std::chrono::milliseconds at)
+    {
+        const tk::TimePoint until = start + at;
+        for (;;) {
+            tk::WindowCore* next = nullptr;
+            tk::TimePoint when = until;
+            for (tk::WindowCore* window : tk::WindowCore::loadedWindows())
+                if (window->nextTick() <= when && (!next || window->nextTick() < when))
+                    next = window, when = window->nextTick();
+            if (!next)
+                break;
+            time = when;
+            next->clockFired();
+        }
+        time = until;
+    }
+
+    // The program was stalled until `at`: each window wakes once.
+    void stallUntil(std::chrono::milliseconds at)
+    {
+        time = start + at;
+        for (tk::WindowCore* window : tk::WindowCore::loadedWindows())
+            window->clockFired();
+    }
+
+private:
+    const tk::TimePoint start = tk::TimePoint(std::chrono::hours(1));
+    tk::TimePoint time = start;
+};
+
+// Where the program looks for a picture, on this platform.
+inline std::filesystem::path pictureOnDisk(pet::Picture picture)
+{
+    return tk::platform::pictureFile(pet::picturePath(picture)).path;
+}
+
+// The game's own pictures, in the folder where the program looks for them.
+inline void layOutPictures(const std::filesystem::path& assets)
+{
+    for (pet::Picture picture : {pet::Picture::uovo, pet::Picture::pulcino, pet::Picture::dormire,
+                                 pet::Picture::mangiare, pet::Picture::gioca, pet::Picture::morte}) {
+        const std::filesystem::path target = pictureOnDisk(picture);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(assets / "pictures" / pet::fileName(picture), target,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}

@@ -1,0 +1,134 @@
+// The window core every backend shares, on a backend of plain values.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "FakeWindow.h"
+#include "Support.h"
+#include "toolkit/Application.h"
+#include "toolkit/Dispatch.h"
+#include "windows/Form1.h"
+#include "windows/Form2.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowCore : public testing::Test {
+protected:
+    void SetUp() override { tk::startRun(); }
+    void TearDown() override { tk::WindowCore::closeAll(); }
+    ManualClock clock;
+};
+
+TEST_F(WindowCore, BindsOnlyNamesTheLayoutGivesToButtonsMenuItemsAndTimers)
+{
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    for (const char* name : {"pul4", "pul9", "mnuEsci2", "mnuAutor", "Timer1", "Timer5"})
+        EXPECT_NO_THROW(window.on(name, [] {})) << name;
+    const struct {
+        const char* name;
+        const char* why;
+    } wrong[] = {{"pul5", "a misspelt button"},          {"Timer6", "a timer the window lacks"},
+                 {"testo", "a text box, which has no Click"}, {"mnuEsci", "a menu, which only opens its item"},
+                 {"", "no name at all"}};
+    for (const auto& w : wrong)
+        EXPECT_THROW(window.on(w.name, [] {}), std::logic_error) << w.why;
+    EXPECT_THROW(window.setVisible("pul5", true), std::logic_error);
+}
+
+TEST_F(WindowCore, GivesTheFocusToTheFirstVisibleControlInTabOrderThatCanTakeIt)
+{
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    window.show();
+    EXPECT_EQ(window.focused, "img") << "pul2 is hidden and a frame takes no focus";
+    window.setVisible("pul2", true);
+    window.show();
+    EXPECT_EQ(window.focused, "pul2");
+}
+
+TEST_F(WindowCore, RunsNoHandlerOnceItsWindowIsUnloadedOrTheProgramEnds)
+{
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    int clicks = 0, ticks = 0;
+    window.on("pul4", [&] { ++clicks; });
+    window.on("Timer1", [&] { ++ticks; });
+    clock.runUntil(3s);
+    window.click("pul4");
+    ASSERT_EQ(std::pair(clicks, ticks), std::pair(1, 1));
+
+    FakeWindow& other = FakeWindow::load(Form2::layout); // so that the unload ends nothing
+    other.on("pul4", [&] { ++clicks; });
+    window.unload();
+    window.click("pul4");
+    window.clockFired();
+    clock.runUntil(9s);
+    EXPECT_EQ(std::pair(clicks, ticks), std::pair(1, 1)) << "the unloaded window";
+
+    tk::end();
+    other.click("pul4");
+    EXPECT_EQ(clicks, 1) << "after the end";
+}
+
+TEST_F(WindowCore, TheLastWindowRemovedEndsTheProgramAndNoEarlierOne)
+{
+    FakeWindow& first = FakeWindow::load(Form2::layout);
+    FakeWindow& second = FakeWindow::load(Form2::layout);
+    first.unload();
+    EXPECT_TRUE(first.removalAsked);
+    first.removeNow();
+    EXPECT_FALSE(tk::ending());
+    second.unload();
+    EXPECT_FALSE(tk::ending()) << "not while the handler that unloaded it may still run";
+    second.removeNow();
+    EXPECT_TRUE(tk::ending());
+}
+
+TEST_F(WindowCore, AHandlerThatUnloadsItsOwnWindowAndLoadsAnotherLeavesTheProgramRunning)
+{
+    FakeWindow& title = FakeWindow::load(Form1::layout);
+    FakeWindow* pet = nullptr;
+    title.on("Command1", [&] {
+        title.unload();
+        EXPECT_TRUE(tk::WindowCore::loadedWindows().empty()) << "the title window goes first";
+        pet = &FakeWindow::load(Form2::layout);
+    });
+    title.click("Command1");
+    title.removeNow();
+    EXPECT_FALSE(tk::ending());
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(tk::WindowCore::loadedWindows(), std::vector<tk::WindowCore*>{pet});
+}
+
+TEST_F(WindowCore, EachTimerFirstTicksExactlyOneIntervalAfterLoad)
+{
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    std::map<std::string, std::vector<std::chrono::milliseconds>> ticks;
+    const tk::TimePoint load = clock.now();
+    for (const char* name : {"Timer1", "Timer2", "Timer3", "Timer4", "Timer5"})
+        window.on(name, [&, name] {
+            ticks[name].push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - load));
+        });
+    clock.runUntil(60s);
+    EXPECT_EQ(ticks["Timer1"].front(), 3000ms);
+    EXPECT_EQ(ticks["Timer2"], std::vector{35000ms});
+    EXPECT_EQ(ticks["Timer3"], (std::vector{10000ms, 20000ms, 30000ms, 40000ms, 50000ms, 60000ms}));
+    EXPECT_EQ(ticks["Timer4"], std::vector{45000ms});
+    EXPECT_EQ(ticks["Timer5"], std::vector{60000ms});
+    EXPECT_EQ(ticks["Timer1"].size(), 20u);
+}
+
+TEST_F(WindowCore, ATickMissedInALongStallFiresOnceAndKeepsItsPhase)
+{
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    int checks = 0;
+    window.on("Timer5", [&] { ++checks; });
+    clock.stallUntil(200s);
+    EXPECT_EQ(checks, 1) << "three checks missed, one run";
+    clock.runUntil(239999ms);
+    EXPECT_EQ(checks, 1);
+    clock.runUntil(240s);
+    EXPECT_EQ(checks, 2) << "the next check keeps its phase from load";
+}
+
+} // namespace

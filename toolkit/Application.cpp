@@ -1,0 +1,16 @@
+#include "Application.h"
+
+#include "Dispatch.h"
+#include "Platform.h"
+#include "WindowCore.h"
+
+namespace tk {
+
+Application::Application() : runTime(platform::startRunTime()) { startRun(); }
+
+// The windows go before the platform's run time that made them.
+Application::~Application() { WindowCore::closeAll(); }
+
+int Application::run() { return runTime->run(); }
+
+} // namespace tk

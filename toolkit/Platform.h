@@ -1,0 +1,44 @@
+// What each backend provides to the platform-neutral toolkit: its windows,
+// its run time, its failure box, and where a picture path lies on its disk.
+// Only the toolkit includes this.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tk {
+struct Layout;
+class WindowCore;
+} // namespace tk
+
+namespace tk::platform {
+
+// Creates a window and its controls as the layout says, not yet shown.
+std::unique_ptr<WindowCore> createWindow(const Layout& layout);
+
+// The platform's run time, from the program's start to its end.
+class RunTime {
+public:
+    virtual ~RunTime() = default;
+    // Runs the event loop until quit(); gives the status quit() was given.
+    virtual int run() = 0;
+};
+std::unique_ptr<RunTime> startRunTime();
+
+// Leaves the event loop with `status`, from wherever the program is.
+void quit(int status) noexcept;
+
+// The report of a failure: a message box the user must close.
+void showFailure(const std::string& caption, const std::string& message) noexcept;
+
+struct PictureFile {
+    std::filesystem::path path; // to open
+    std::string shown;          // to name in a report, in UTF-8
+};
+
+// Where a root-relative picture path such as "\covarella\uovo.bmp" lies.
+PictureFile pictureFile(std::string_view rootRelativePath);
+
+} // namespace tk::platform

@@ -1,0 +1,184 @@
+#include "WindowCore.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Application.h"
+#include "BmpCheck.h"
+#include "Dispatch.h"
+#include "Platform.h"
+
+namespace tk {
+
+namespace {
+
+std::vector<std::unique_ptr<WindowCore>> windowsLoaded;
+std::vector<std::unique_ptr<WindowCore>> windowsUnloaded; // waiting for the backend to remove them
+
+std::unique_ptr<WindowCore> takeFrom(std::vector<std::unique_ptr<WindowCore>>& windows, const WindowCore& window)
+{
+    auto it = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == &window; });
+    if (it == windows.end())
+        return nullptr;
+    std::unique_ptr<WindowCore> taken = std::move(*it);
+    windows.erase(it);
+    return taken;
+}
+
+// The names a handler may be bound to: buttons, menu items and timers.
+bool raisesEvents(const Layout& layout, std::string_view name)
+{
+    for (const Control& c : layout.controls)
+        if (c.name == name)
+            return c.kind == Kind::Button;
+    for (const Menu& menu : layout.menus)
+        for (const MenuItem& item : menu.items)
+            if (item.name == name)
+                return true;
+    return std::any_of(layout.timers.begin(), layout.timers.end(), [&](const Timer& t) { return t.name == name; });
+}
+
+} // namespace
+
+Window& load(const Layout& layout) { return WindowCore::adopt(platform::createWindow(layout)); }
+
+WindowCore::WindowCore(const Layout& layout) : description(layout), time(clock()), schedule(time.now())
+{
+    for (const Timer& timer : layout.timers)
+        schedule.add(timer.interval);
+}
+
+WindowCore::~WindowCore() = default;
+
+WindowCore& WindowCore::adopt(std::unique_ptr<WindowCore> window)
+{
+    windowsLoaded.push_back(std::move(window));
+    return *windowsLoaded.back();
+}
+
+std::vector<WindowCore*> WindowCore::loadedWindows()
+{
+    std::vector<WindowCore*> windows;
+    for (const auto& w : windowsLoaded)
+        windows.push_back(w.get());
+    return windows;
+}
+
+void WindowCore::closeAll()
+{
+    // Moved out first: a window being destroyed must not find itself listed.
+    auto windows = std::move(windowsLoaded);
+    auto waiting = std::move(windowsUnloaded);
+    windows.clear();
+    waiting.clear();
+}
+
+std::size_t WindowCore::indexOf(std::string_view name) const
+{
+    for (std::size_t i = 0; i < description.controls.size(); ++i)
+        if (description.controls[i].name == name)
+            return i;
+    throw std::logic_error("la finestra \"" + std::string(description.caption) + "\" non ha il controllo "
+                           + std::string(name));
+}
+
+void WindowCore::on(std::string_view name, std::function<void()> handler)
+{
+    if (!raisesEvents(description, name))
+        throw std::logic_error("la finestra \"" + std::string(description.caption)
+                               + "\" non ha pulsanti, voci di menu o timer di nome " + std::string(name));
+    handlers.insert_or_assign(std::string(name), std::move(handler));
+}
+
+void WindowCore::fire(std::string_view name)
+{
+    if (!loaded)
+        return;
+    if (auto it = handlers.find(name); it != handlers.end())
+        dispatch(it->second);
+}
+
+bool WindowCore::visible(std::string_view name) const { return nativeVisible(indexOf(name)); }
+
+void WindowCore::setVisible(std::string_view name, bool visible) { setNativeVisible(indexOf(name), visible); }
+
+std::string WindowCore::text(std::string_view name) const { return nativeText(indexOf(name)); }
+
+void WindowCore::setText(std::string_view name, std::string_view text) { setNativeText(indexOf(name), text); }
+
+void WindowCore::setPicture(std::string_view name, std::string_view rootRelativePath)
+{
+    const std::size_t box = indexOf(name);
+    if (control(box).kind != Kind::PictureBox)
+        throw std::logic_error(std::string(name) + " non è un riquadro per immagini");
+    const platform::PictureFile file = platform::pictureFile(rootRelativePath);
+    const std::vector<std::uint8_t> bytes = readCheckedBmp(file.path, file.shown);
+    drawPicture(box, bytes, file.shown);
+}
+
+void WindowCore::show()
+{
+    showNative();
+    focusFirst();
+}
+
+void WindowCore::showModal() { runModal(); }
+
+void WindowCore::focusFirst()
+{
+    // The first control in tab order that can take the focus: a frame never can.
+    for (std::string_view name : description.tabOrder) {
+        const std::size_t i = indexOf(name);
+        if (control(i).kind != Kind::Frame && nativeVisible(i)) {
+            focus(i);
+            return;
+        }
+    }
+}
+
+void WindowCore::unload()
+{
+    if (!loaded)
+        return;
+    loaded = false;
+    stopClock();
+    hideNative();
+    if (std::unique_ptr<WindowCore> self = takeFrom(windowsLoaded, *this)) {
+        windowsUnloaded.push_back(std::move(self));
+        removeLater();
+    }
+}
+
+void WindowCore::reap(WindowCore& window)
+{
+    if (!takeFrom(windowsUnloaded, window))
+        return; // already gone with the run time
+    if (windowsLoaded.empty() && !ending())
+        end(0);
+}
+
+void WindowCore::startTimers() { arm(); }
+
+TimePoint WindowCore::nextTick() const { return schedule.next(); }
+
+void WindowCore::arm()
+{
+    if (description.timers.empty() || !loaded)
+        return;
+    using namespace std::chrono;
+    armClock(std::max(ceil<milliseconds>(schedule.next() - time.now()), milliseconds(0)));
+}
+
+void WindowCore::clockFired()
+{
+    const std::vector<std::size_t> due = schedule.takeDue(time.now());
+    arm(); // before the handlers, which may run an event loop of their own
+    const std::weak_ptr<const void> alive = lifeline();
+    for (std::size_t index : due) {
+        if (alive.expired() || !loaded || ending())
+            return;
+        fire(description.timers[index].name);
+    }
+}
+
+} // namespace tk

@@ -1,0 +1,112 @@
+// The part of a loaded window that is the same on every platform: its
+// controls found by name, the handlers bound to them, its timers' schedule,
+// the first focus, the checked read of a picture file, and the list of
+// loaded windows with the rule that the last unload ends the program.
+// A backend derives from it and adds only what is native: creating the
+// window and its controls, showing and hiding them, one one-shot timer,
+// drawing a picture, and removing an unloaded window later.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Clock.h"
+#include "Layout.h"
+#include "Schedule.h"
+#include "Window.h"
+
+namespace tk {
+
+class WindowCore : public Window {
+public:
+    ~WindowCore() override;
+
+    void on(std::string_view name, std::function<void()> handler) final;
+    bool visible(std::string_view control) const final;
+    void setVisible(std::string_view control, bool visible) final;
+    std::string text(std::string_view control) const final;
+    void setText(std::string_view control, std::string_view text) final;
+    void setPicture(std::string_view control, std::string_view rootRelativePath) final;
+    void show() final;
+    void showModal() final;
+    void unload() final;
+
+    // The toolkit keeps the window loaded from here until it is unloaded.
+    static WindowCore& adopt(std::unique_ptr<WindowCore> window);
+    static std::vector<WindowCore*> loadedWindows();
+    // Destroys every window, loaded or waiting to be removed: the run is over.
+    static void closeAll();
+
+    // When the next timer tick falls; TimePoint::max() with none.
+    TimePoint nextTick() const;
+    // Runs the ticks that are due by the clock: the native timer went off.
+    void clockFired();
+
+protected:
+    // `layout` and everything it points to must outlive the window.
+    explicit WindowCore(const Layout& layout);
+
+    const Layout& layout() const { return description; }
+    const Control& control(std::size_t index) const { return description.controls[index]; }
+    // The control's index in the layout; a name the layout lacks is a
+    // programming error.
+    std::size_t indexOf(std::string_view control) const;
+
+    // A button or menu item was clicked: runs its handler, if any, through
+    // dispatch(). Nothing runs once the window is unloaded.
+    void fire(std::string_view name);
+
+    // Starts the timers: the backend calls this once its window stands.
+    void startTimers();
+    // False from the moment unload() begins.
+    bool isLoaded() const { return loaded; }
+
+    // Something that goes away with the window, for code that may outlive it
+    // (a loop that runs handlers, any of which may remove the window).
+    std::weak_ptr<const void> lifeline() const { return life; }
+
+    // The backend has removed the window it was told to remove later.
+    static void reap(WindowCore& window);
+
+    // What each backend does natively. Controls are named by their index in
+    // the layout.
+    virtual bool nativeVisible(std::size_t control) const = 0;
+    virtual void setNativeVisible(std::size_t control, bool visible) = 0;
+    virtual std::string nativeText(std::size_t control) const = 0;
+    virtual void setNativeText(std::size_t control, std::string_view text) = 0;
+    // Decodes a checked BMP file and shows it in a picture box; throws
+    // PictureError naming `shownPath` if the platform cannot.
+    virtual void drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath) = 0;
+    virtual void focus(std::size_t control) = 0;
+    virtual void showNative() = 0;
+    // Shows the window modally and returns once it is unloaded.
+    virtual void runModal() = 0;
+    virtual void hideNative() = 0;
+    // One one-shot timer: clockFired() once `wait` has passed.
+    virtual void armClock(std::chrono::milliseconds wait) = 0;
+    virtual void stopClock() = 0;
+    // Removes the window later, from the event loop, by calling reap(): the
+    // handler that unloaded it may be running still.
+    virtual void removeLater() = 0;
+
+private:
+    void arm();
+    void focusFirst();
+
+    Layout description;
+    std::map<std::string, std::function<void()>, std::less<>> handlers;
+    const Clock& time;
+    Schedule schedule;
+    bool loaded = true;
+    std::shared_ptr<const char> life = std::make_shared<const char>();
+};
+
+} // namespace tk

@@ -1,0 +1,32 @@
+// Owners for the Windows handles the backend creates, each with the call that
+// releases it, so that a handle is freed however its owner goes.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace tk::win32 {
+
+template <auto release>
+struct Releaser {
+    template <typename Handle>
+    void operator()(Handle handle) const
+    {
+        release(handle);
+    }
+};
+
+template <typename Handle, auto release>
+using Owned = std::unique_ptr<std::remove_pointer_t<Handle>, Releaser<release>>;
+
+using Brush = Owned<HBRUSH, DeleteObject>;
+using Bitmap = Owned<HBITMAP, DeleteObject>;
+using Font = Owned<HFONT, DeleteObject>;
+using Accelerators = Owned<HACCEL, DestroyAcceleratorTable>;
+using Menu = Owned<HMENU, DestroyMenu>; // until a window takes it over
+using ScreenDC = std::unique_ptr<std::remove_pointer_t<HDC>, decltype([](HDC dc) { ReleaseDC(nullptr, dc); })>;
+using MemoryDC = Owned<HDC, DeleteDC>;
+
+} // namespace tk::win32

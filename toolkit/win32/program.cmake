@@ -1,0 +1,26 @@
+# The Windows program: its resources, and the zip a user unpacks.
+enable_language(RC)
+
+function(covarella_finish_executable target)
+  target_sources(${target} PRIVATE assets/covarella.rc)
+  set_source_files_properties(assets/covarella.rc PROPERTIES OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_SOURCE_DIR}/assets/version.h")
+  target_link_options(${target} PRIVATE -mwindows)
+
+  # What a user unpacks: the program, its pictures in their folder, a read-me.
+  set(package ${CMAKE_BINARY_DIR}/package)
+  set(pictures)
+  foreach(name IN LISTS COVARELLA_PICTURES)
+    list(APPEND pictures ${CMAKE_SOURCE_DIR}/assets/pictures/${name}.bmp)
+  endforeach()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/covarella.zip
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${package}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${package}/covarella
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${package}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${pictures} ${package}/covarella/
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt ${package}/
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/covarella.zip
+    COMMAND ${CMAKE_COMMAND} -E chdir ${package} zip -qrX ${CMAKE_BINARY_DIR}/covarella.zip .
+    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt)
+  add_custom_target(package-zip ALL DEPENDS ${CMAKE_BINARY_DIR}/covarella.zip)
+endfunction()
