@@ -2,8 +2,17 @@
 // is its twips divided by 15, rounded. Both builds are held to this.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <ostream>
+
 struct PixelRect {
     int left, top, width, height;
+    bool operator==(const PixelRect&) const = default;
+    friend void PrintTo(const PixelRect& r, std::ostream* os)
+    {
+        *os << r.width << " x " << r.height << " at (" << r.left << ", " << r.top << ")";
+    }
 };
 
 struct ExpectedControl {
@@ -28,3 +37,9 @@ inline constexpr ExpectedControl petControls[] = {
     {"img", "", {8, 16, 409, 345}, true},
     {"testo", "", {120, 376, 425, 33}, true},
 };
+
+// Each place is exact at 96 dpi: twips/15, rounded as the toolkit rounds.
+inline void expectPlace(const PixelRect& actual, const PixelRect& expected, const char* what)
+{
+    EXPECT_EQ(actual, expected) << what;
+}

@@ -125,7 +125,7 @@ inline void layOutPictures(const std::filesystem::path& assets)
                                  pet::Picture::mangiare, pet::Picture::gioca, pet::Picture::morte}) {
         const std::filesystem::path target = pictureOnDisk(picture);
         std::filesystem::create_directories(target.parent_path());
-        std::filesystem::copy_file(assets / "pictures" / pet::fileName(picture), target,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(target); // whatever an earlier test left there
+        std::filesystem::copy_file(assets / "pictures" / pet::fileName(picture), target);
     }
 }

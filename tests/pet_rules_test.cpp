@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "FakePetView.h"
+#include "Support.h"
 #include "pet/CareButtons.h"
 #include "pet/LifeTimers.h"
 #include "pet/Pictures.h"
@@ -34,6 +35,7 @@ TEST(Pictures, AreNamedByFixedRootRelativePaths)
 
 struct CareCase {
     const char* story;
+    friend void PrintTo(const CareCase& row, std::ostream* os) { *os << row.story; }
     Rule click;
     std::string lineBefore;
     Picture picture;
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "ho fame "},
                     CareCase{"Mangiare ignores a missing blank", pet::pul2Click, "hofame", Picture::mangiare,
                              "hofame"},
-                    CareCase{"Gioca leaves typed text alone", pet::pul6Click, "ciao", Picture::gioca, "ciao"}));
+                    CareCase{"Gioca leaves typed text alone", pet::pul6Click, "ciao", Picture::gioca, "ciao"}), StoryName());
 
 TEST(CareButtons, TwoQuickClicksShowThePictureTwiceAndNothingElse)
 {
@@ -109,6 +111,7 @@ TEST(CareButtons, EutanasiaShowsDeathBringsNascitaBackAndClearsEvenTypedText)
 
 struct NeedCase {
     const char* story;
+    friend void PrintTo(const NeedCase& row, std::ostream* os) { *os << row.story; }
     Rule tick;
     Buttons buttons;
     std::string lineBefore;
@@ -138,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NeedCase{"no pet, no hunger", pet::Timer3Timer, stateA, "", ""},
                     NeedCase{"a dead pet with Nascita back wants nothing", pet::Timer4Timer, stateC, "", ""},
                     NeedCase{"one need at a time", pet::Timer2Timer, stateB, "ho fame", "ho fame"},
-                    NeedCase{"typed text blocks needs", pet::Timer3Timer, stateB, "ciao", "ciao"}));
+                    NeedCase{"typed text blocks needs", pet::Timer3Timer, stateB, "ciao", "ciao"}), StoryName());
 
 TEST(RefreshTimer, BringsTheChickBackOnlyWhileAPetIsPresent)
 {
@@ -155,6 +158,7 @@ TEST(RefreshTimer, BringsTheChickBackOnlyWhileAPetIsPresent)
 // The buttons' life: every move between the five sets of visible buttons.
 struct Move {
     const char* story;
+    friend void PrintTo(const Move& row, std::ostream* os) { *os << row.story; }
     Buttons from;
     Rule event;
     std::string line;
@@ -219,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Move{"E: a playful pet dies and Nascita comes back", stateE, pet::Timer5Timer, "voglio giocare",
                          stateA, true},
                     Move{"E: a sleepy pet dies and stays", stateE, pet::Timer5Timer, "ho sonno", stateE, true},
-                    Move{"E: a content pet lives on", stateE, pet::Timer5Timer, "", stateE, false}));
+                    Move{"E: a content pet lives on", stateE, pet::Timer5Timer, "", stateE, false}), StoryName());
 
 // A picture that cannot be loaded leaves the handler before anything changed.
 TEST(UnloadablePicture, StopsTheHandlerBeforeAnyButtonOrTheLineChanges)

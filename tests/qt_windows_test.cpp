@@ -19,9 +19,14 @@
 #include <map>
 #include <fstream>
 
+#include "BmpCorpus.h"
 #include "ExpectedLayout.h"
+#include "PetWindowPlay.h"
+#include "Support.h"
 #include "toolkit/Application.h"
 #include "toolkit/BmpCheck.h"
+#include "toolkit/Failure.h"
+#include "toolkit/Window.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 
@@ -30,16 +35,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The picture folder of the test programs: share/covarella beside their bin.
-fs::path pictureFolder() { return fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "share/covarella"; }
+fs::path pictureFolder() { return pictureOnDisk(pet::Picture::uovo).parent_path(); }
 
 class Windows : public testing::Test {
 protected:
     void SetUp() override
     {
         fs::remove_all(pictureFolder());
-        fs::create_directories(pictureFolder());
-        for (const auto& entry : fs::directory_iterator(fs::path(ASSETS_DIR) / "pictures"))
-            fs::copy_file(entry.path(), pictureFolder() / entry.path().filename());
+        layOutPictures(ASSETS_DIR);
     }
 
     static QWidget* topLevel(const QString& title)
@@ -86,14 +89,7 @@ protected:
     tk::Application application;
 };
 
-void expectNear(const QRect& actual, const PixelRect& e, const char* what)
-{
-    const QRect expected(e.left, e.top, e.width, e.height);
-    EXPECT_LE(std::abs(actual.x() - expected.x()), 1) << what << " left";
-    EXPECT_LE(std::abs(actual.y() - expected.y()), 1) << what << " top";
-    EXPECT_LE(std::abs(actual.width() - expected.width()), 1) << what << " width";
-    EXPECT_LE(std::abs(actual.height() - expected.height()), 1) << what << " height";
-}
+PixelRect pixels(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
 {
@@ -102,7 +98,7 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
     QWidget* pet = petWindow();
     ASSERT_NE(pet, nullptr);
     EXPECT_EQ(pet->windowTitle(), "Covarella");
-    expectNear(clientArea(pet), petClient, "client area");
+    expectPlace(pixels(clientArea(pet)), petClient, "client area");
     EXPECT_EQ(pet->findChild<QWidget*>("client")->palette().color(QPalette::Window), QColor(192, 192, 192));
 
     const std::map<std::string, const char*> kinds{{"pul4", "QPushButton"}, {"pul3", "QPushButton"},
@@ -113,7 +109,7 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
         QWidget* w = control(pet, e.name);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(kinds.at(e.name))) << e.name;
-        expectNear(w->geometry(), e.place, e.name);
+        expectPlace(pixels(w->geometry()), e.place, e.name);
         EXPECT_EQ(!w->isHidden(), e.visible) << e.name;
         if (auto* b = qobject_cast<QPushButton*>(w)) {
             EXPECT_EQ(b->text(), e.caption);
@@ -138,8 +134,8 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
     // Enlarging the window leaves everything where it was.
     pet->resize(900, 700);
     QApplication::processEvents();
-    expectNear(control(pet, "testo")->geometry(), petControls[7].place, "testo after resize");
-    expectNear(control(pet, "pul4")->geometry(), petControls[0].place, "pul4 after resize");
+    expectPlace(pixels(control(pet, "testo")->geometry()), petControls[7].place, "testo after resize");
+    expectPlace(pixels(control(pet, "pul4")->geometry()), petControls[0].place, "pul4 after resize");
 }
 
 TEST_F(Windows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
@@ -166,10 +162,10 @@ TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
     Form1::show();
     QWidget* title = topLevel("Covarella");
     ASSERT_NE(title, nullptr);
-    expectNear(clientArea(title), titleClient, "client area");
+    expectPlace(pixels(clientArea(title)), titleClient, "client area");
     auto* ok = control<QPushButton>(title, "Command1");
     EXPECT_EQ(ok->text(), "OK");
-    expectNear(ok->geometry(), okButton, "Command1");
+    expectPlace(pixels(ok->geometry()), okButton, "Command1");
     EXPECT_EQ(QApplication::focusWidget(), ok);
     QFile embedded(":/covarella/title.bmp");
     EXPECT_EQ(embedded.size(), 126118);
@@ -237,7 +233,7 @@ TEST_F(Windows, CtrlAInTheSpeechLineOpensTheAboutWindowModallyEveryTime)
             ASSERT_NE(about, nullptr);
             checked = true;
             EXPECT_EQ(QApplication::activeModalWidget(), about) << "the pet window takes no input";
-            expectNear(clientArea(about), aboutClient, "client area");
+            expectPlace(pixels(clientArea(about)), aboutClient, "client area");
             EXPECT_EQ(about->findChild<QWidget*>("client")->grab().toImage().pixelColor(390, 5), QColor(Qt::white));
             about->close();
         });
@@ -281,6 +277,7 @@ TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
 // A picture that cannot be loaded: the report, then the end, status 1.
 struct Broken {
     const char* story;
+    friend void PrintTo(const Broken& b, std::ostream* os) { *os << b.story; }
     std::function<void()> breakIt;
     const char* reason;
 };
@@ -331,11 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                                fs::remove(pictureFolder() / "uovo.bmp");
                                mkfifo((pictureFolder() / "uovo.bmp").c_str(), 0600);
                            }, "non è un file normale"}),
-    [](const auto& info) {
-        std::string name = info.param.story;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    });
+    StoryName());
 
 // Every file the check lets through, Qt's own loader shows at its size.
 TEST_F(Windows, QtLoadsEveryCorpusFileTheCheckAccepts)
@@ -353,5 +346,168 @@ TEST_F(Windows, QtLoadsEveryCorpusFileTheCheckAccepts)
             EXPECT_TRUE(image.loadFromData(bytes.data(), int(bytes.size()), "BMP")) << entry.path();
         }
 }
+
+
+// The real pet window, played with real clicks on a clock moved by hand.
+class PetWindowPlay : public Windows, public testing::WithParamInterface<play::Game> {
+protected:
+    // The pet's picture the box shows, told by its pixels.
+    static std::optional<pet::Picture> onShow(QLabel* box)
+    {
+        const QImage shown = box->pixmap().toImage();
+        for (pet::Picture p : {pet::Picture::uovo, pet::Picture::pulcino, pet::Picture::dormire,
+                               pet::Picture::mangiare, pet::Picture::gioca, pet::Picture::morte})
+            if (!shown.isNull() && shown == QImage(QString::fromStdString(pictureOnDisk(p).string())).convertToFormat(shown.format()))
+                return p;
+        return std::nullopt;
+    }
+};
+
+TEST_P(PetWindowPlay, EndsAsThePlayerExpects)
+{
+    const play::Game& game = GetParam();
+    ManualClock clock;
+    Form2::show();
+    QWidget* pet = petWindow();
+    tk::Window& window = *tk::WindowCore::loadedWindows().front();
+    play::playOut(game, window, clock, [&](std::string_view name) { click(pet, std::string(name).c_str()); });
+    EXPECT_EQ(play::shownButtons(window), game.buttons);
+    for (const auto& [button, name] : {std::pair{pet::Button::pul4, "pul4"}, {pet::Button::pul9, "pul9"}})
+        EXPECT_EQ(!control(pet, name)->isHidden(), game.buttons.count(button) > 0) << name << " on screen";
+    EXPECT_EQ(control<QLineEdit>(pet, "testo")->text().toStdString(), game.line);
+    EXPECT_EQ(onShow(control<QLabel>(pet, "img")), game.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, PetWindowPlay, testing::ValuesIn(play::games()), StoryName());
+
+// Every file of the project's own corpus, through the real picture box.
+class OwnCorpusOnScreen : public Windows, public testing::WithParamInterface<corpus::File> {};
+
+TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
+{
+    const corpus::File& file = GetParam();
+    tk::Window& window = tk::load(Form2::layout);
+    fs::remove(pictureFolder() / "prova.bmp");
+    std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+    if (file.shown) {
+        EXPECT_NO_THROW(window.setPicture("img", "\\covarella\\prova.bmp"));
+    } else {
+        EXPECT_THROW(window.setPicture("img", "\\covarella\\prova.bmp"), tk::PictureError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, OwnCorpusOnScreen, testing::ValuesIn(corpus::files()), StoryName());
+
+TEST_F(Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
+{
+    const std::array controls{
+        tk::Control{"pul4", tk::Kind::Button, "Nascita", {120, 360, 1212, 612}},
+        tk::Control{"img", tk::Kind::PictureBox, "", {120, 240, 6132, 5172}, true, "Cornice"},
+    };
+    const tk::Layout broken{.caption = "Rotta", .client = {0, 0, 3000, 3000}, .controls = controls};
+    const auto before = QApplication::allWidgets().size();
+    EXPECT_THROW(tk::load(broken), std::logic_error) << "img's frame is not in the layout";
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+    EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
+}
+
+TEST_F(Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)
+{
+    Form1::show();
+    QWidget* title = topLevel("Covarella");
+    bool titleGoneFirst = false, petShown = false;
+    struct Watch : QObject {
+        std::function<void(QObject*, QEvent*)> seen;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            seen(o, e);
+            return false;
+        }
+    } watch;
+    watch.seen = [&](QObject* o, QEvent* e) {
+        if (e->type() == QEvent::Show && o != title && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
+            && static_cast<QWidget*>(o)->findChild<QWidget*>("pul4")) {
+            petShown = true;
+            titleGoneFirst = title->isHidden();
+        }
+    };
+    qApp->installEventFilter(&watch);
+    click(title, "Command1");
+    qApp->removeEventFilter(&watch);
+    QTimer::singleShot(200, [] { QCoreApplication::exit(7); }); // long after the title window was removed
+    EXPECT_EQ(application.run(), 7) << "the program did not end in between";
+    EXPECT_TRUE(petShown);
+    EXPECT_TRUE(titleGoneFirst);
+    EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
+}
+
+TEST_F(Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
+{
+    ManualClock clock;
+    Form2::show();
+    QWidget* pet = petWindow();
+    click(pet, "pul4");
+    QTimer::singleShot(0, [&] {
+        QMetaObject::invokeMethod(control<QPushButton>(pet, "pul9"), "click", Qt::QueuedConnection);
+        QTest::keyClick(pet, Qt::Key_E, Qt::ControlModifier);
+        click(pet, "pul9");
+        clock.runUntil(std::chrono::seconds(120));
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(application.run(), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(control(pet, "pul4")->isHidden()) << "Eutanasia, queued or clicked, did nothing; nor did the check";
+    EXPECT_FALSE(control(pet, "pul9")->isHidden());
+    EXPECT_EQ(control<QLineEdit>(pet, "testo")->text(), "");
+}
+
+// A handler that fails with something other than a picture, with a tick due
+// while the report is up.
+struct Failing {
+    const char* story;
+    std::function<void()> fail;
+    const char* reported;
+    friend void PrintTo(const Failing& f, std::ostream* os) { *os << f.story; }
+};
+
+class FailingHandler : public Windows, public testing::WithParamInterface<Failing> {};
+
+TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
+{
+    ManualClock clock;
+    tk::Window& window = tk::load(Form2::layout);
+    window.on("pul4", GetParam().fail);
+    int ticks = 0;
+    window.on("Timer1", [&] { ++ticks; });
+    window.show();
+    QWidget* pet = petWindow();
+    QStringList reports;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reports << box->text();
+            clock.runUntil(std::chrono::seconds(10)); // ticks fall behind the box
+            box->accept();
+        }
+    });
+    watch.start(10);
+    QTimer::singleShot(0, [&] { click(pet, "pul4"); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(application.run(), 1);
+    ASSERT_EQ(reports.size(), 1) << "one box, however many ticks fell behind it";
+    EXPECT_TRUE(reports[0].contains(QString::fromUtf8(GetParam().reported))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QString::fromUtf8("Il programma verrà chiuso.")));
+    EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, FailingHandler,
+    testing::Values(Failing{"a programming error", [] { throw std::logic_error("indice fuori dai limiti"); },
+                            "indice fuori dai limiti"},
+                    Failing{"something that is no standard exception", [] { throw 42; }, "errore imprevisto"},
+                    Failing{"a picture that cannot be loaded", [] { throw tk::PictureError("uovo.bmp", "non esiste"); },
+                            "Impossibile caricare l'immagine"}),
+    StoryName());
 
 } // namespace

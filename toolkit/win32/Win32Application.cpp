@@ -1,5 +1,5 @@
-// The Windows run time: common controls, the message loop, the failure
-// report and the end of the program.
+// The Windows run time: common controls, the windows, the message loop, the
+// failure report and the end of the program.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -38,6 +38,8 @@ public:
 } // namespace
 
 std::unique_ptr<RunTime> startRunTime() { return std::make_unique<Win32RunTime>(); }
+
+std::unique_ptr<WindowCore> createWindow(const Layout& layout) { return std::make_unique<win32::Win32Window>(layout); }
 
 void showFailure(const std::string& caption, const std::string& message) noexcept
 {

@@ -1,27 +1,18 @@
-// A window of the Windows backend: a top-level window whose client area holds
-// standard controls at fixed places, with its menu, accelerators and one
-// timer. `this` lives in GWLP_USERDATA, messages go to one flat switch of
-// typed handlers, and every handle has an owner.
 #include "Win32Window.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "../../assets/resource.h"
 #include "../Dispatch.h"
 #include "../Failure.h"
 #include "../Platform.h"
 #include "../Twips.h"
-#include "../WindowCore.h"
+#include "Controls.h"
 #include "Dpi.h"
-#include "Handles.h"
 #include "Text.h"
 
 namespace tk::win32 {
@@ -59,94 +50,6 @@ ControlClass classOf(Kind kind)
     throw std::logic_error("tipo di controllo sconosciuto");
 }
 
-// A picture at its own size in the top-left corner, never stretched.
-void drawAtCorner(HDC dc, HBITMAP bitmap)
-{
-    if (!bitmap)
-        return;
-    BITMAP info;
-    GetObjectW(bitmap, sizeof info, &info);
-    MemoryDC memory(CreateCompatibleDC(dc));
-    HGDIOBJ old = SelectObject(memory.get(), bitmap);
-    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
-    SelectObject(memory.get(), old);
-}
-
-// What a picture box shows: its picture, on the window's ground. The window
-// owns it; the box reaches it through its GWLP_USERDATA.
-struct PictureBoxState {
-    Bitmap picture;
-    HBRUSH ground;
-};
-
-// The picture box: its picture at its own size in the top-left corner,
-// clipped by the box.
-LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const auto* state = reinterpret_cast<const PictureBoxState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        if (state) {
-            RECT area;
-            GetClientRect(hwnd, &area);
-            FillRect(dc, &area, state->ground);
-            drawAtCorner(dc, state->picture.get());
-        }
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        SetFocus(hwnd);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-// The text box's context menu, in Italian whatever the system's language.
-LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(hwnd, TextBoxProc, 0);
-    if (message != WM_CONTEXTMENU)
-        return DefSubclassProc(hwnd, message, wParam, lParam);
-
-    enum { undo = 1, cut, copy, paste, erase, selectAll };
-    DWORD from = 0, to = 0;
-    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    const bool selection = from != to, editable = !(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY);
-    const bool canPaste = IsClipboardFormatAvailable(CF_UNICODETEXT);
-    const Menu menu(CreatePopupMenu());
-    auto item = [&](UINT id, const wchar_t* text, bool enabled) {
-        AppendMenuW(menu.get(), MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
-    };
-    item(undo, L"&Annulla", editable && SendMessageW(hwnd, EM_CANUNDO, 0, 0));
-    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    item(cut, L"&Taglia", editable && selection);
-    item(copy, L"&Copia", selection);
-    item(paste, L"&Incolla", editable && canPaste);
-    item(erase, L"&Elimina", editable && selection);
-    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    item(selectAll, L"&Seleziona tutto", GetWindowTextLengthW(hwnd) > 0);
-
-    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (at.x == -1 && at.y == -1) { // from the keyboard
-        at = {0, 0};
-        ClientToScreen(hwnd, &at);
-    }
-    SetFocus(hwnd);
-    switch (TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr)) {
-    case undo: SendMessageW(hwnd, EM_UNDO, 0, 0); break;
-    case cut: SendMessageW(hwnd, WM_CUT, 0, 0); break;
-    case copy: SendMessageW(hwnd, WM_COPY, 0, 0); break;
-    case paste: SendMessageW(hwnd, WM_PASTE, 0, 0); break;
-    case erase: SendMessageW(hwnd, WM_CLEAR, 0, 0); break;
-    case selectAll: SendMessageW(hwnd, EM_SETSEL, 0, -1); break;
-    }
-    return 0;
-}
-
 void registerClass(const wchar_t* name, WNDPROC procedure, HICON icon)
 {
     WNDCLASSEXW wc{};
@@ -167,75 +70,7 @@ std::wstring menuCaption(const MenuItem& item)
     return caption;
 }
 
-// The top-level window. Its owner lets go of `this` before destroying it, so
-// that no message reaches an object half torn down.
-struct WindowDestroyer {
-    void operator()(HWND hwnd) const
-    {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd);
-    }
-};
-using TopWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
-
 } // namespace
-
-class Win32Window final : public WindowCore {
-public:
-    explicit Win32Window(const Layout& layout);
-
-    // The program's window that `any` belongs to, if it is one of ours.
-    static Win32Window* owning(HWND any);
-    bool preTranslate(MSG& message);
-
-protected:
-    bool nativeVisible(std::size_t i) const override;
-    void setNativeVisible(std::size_t i, bool visible) override;
-    std::string nativeText(std::size_t i) const override;
-    void setNativeText(std::size_t i, std::string_view text) override;
-    void drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath) override;
-    void focus(std::size_t i) override;
-    void showNative() override;
-    void runModal() override;
-    void hideNative() override;
-    void armClock(std::chrono::milliseconds wait) override;
-    void stopClock() override { KillTimer(hwnd(), clockTimer); }
-    void removeLater() override;
-
-private:
-    struct Child {
-        HWND hwnd;
-        Twips place;                            // from the client area's corner, frames resolved
-        std::unique_ptr<PictureBoxState> state; // picture boxes only
-    };
-
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnCommand(int id, int code);
-    void OnTimer();
-    void OnPaint();
-    void OnActivate(bool active);
-    void OnDpiChanged(UINT newDpi, const RECT& suggested);
-    LRESULT OnCtlColor(HDC dc);
-
-    HWND hwnd() const { return window.get(); }
-    Menu createMenus();
-    void createControls();
-    void place();
-    void fitClientArea();
-
-    UINT dpi = systemDpi();
-    COLORREF backgroundColour;
-    Brush background;
-    Bitmap picture; // the window's own, from the resources
-    Font font;
-    Accelerators accelerators;
-    HWND lastFocus = nullptr;
-    std::vector<HWND> disabled; // by this window, while it is modal
-    std::map<int, std::string_view> commands; // control and menu ids to names
-    std::vector<Child> children;              // the layout's controls, in its order
-    TopWindow window; // last: destroyed first, with its controls and menu, before what they use
-};
 
 Win32Window::Win32Window(const Layout& layout)
     : WindowCore(layout),
@@ -471,6 +306,8 @@ void Win32Window::armClock(std::chrono::milliseconds wait)
     SetTimer(hwnd(), clockTimer, UINT(std::clamp<long long>(wait.count(), USER_TIMER_MINIMUM, 0x7FFFFFFF)), nullptr);
 }
 
+void Win32Window::stopClock() { KillTimer(hwnd(), clockTimer); }
+
 // Safe against a handler that unloads its own window only with care: unlike
 // Qt's deleteLater(), a posted message is handled by whichever message loop
 // runs next, a nested one too (a modal window's, a message box's). So every
@@ -627,9 +464,3 @@ void dispatchMessage(MSG& message)
 }
 
 } // namespace tk::win32
-
-namespace tk::platform {
-
-std::unique_ptr<WindowCore> createWindow(const Layout& layout) { return std::make_unique<win32::Win32Window>(layout); }
-
-} // namespace tk::platform

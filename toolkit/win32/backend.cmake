@@ -2,6 +2,7 @@
 # oldest system the program runs on, so the headers offer nothing newer; the
 # per-monitor DPI functions are looked up at run time (Dpi.cpp).
 target_sources(toolkit PRIVATE
+  toolkit/win32/Controls.cpp
   toolkit/win32/Dpi.cpp
   toolkit/win32/Win32Application.cpp
   toolkit/win32/Win32Pictures.cpp

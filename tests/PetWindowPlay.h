@@ -1,0 +1,102 @@
+// Games played on the real pet window, with the platform's own clicks and a
+// clock moved by hand: each row is a short game and what the player sees at
+// its end. The Qt and the Win32 window tests both play every row.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Support.h"
+#include "toolkit/Window.h"
+
+namespace play {
+
+using pet::Button;
+using pet::Picture;
+
+struct Move {
+    double at;                // seconds after the pet window loaded
+    const char* click = "";   // a button's control name
+    const char* type = nullptr; // text the player types over the speech line
+};
+
+struct Game {
+    const char* story;
+    std::vector<Move> moves;
+    double until;
+    std::set<Button> buttons;
+    std::string line;
+    std::optional<Picture> picture;
+    friend void PrintTo(const Game& g, std::ostream* os) { *os << g.story; }
+};
+
+inline const std::set<Button> hatched{Button::pul3, Button::pul2, Button::pul6, Button::pul9};
+inline const std::set<Button> deadWithNascita{Button::pul4, Button::pul9};
+
+// Answering every need of a pet hatched at 1 s, up to 45 s.
+inline std::vector<Move> caredForUntil45()
+{
+    return {{1, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}, {36, "pul3"}, {41, "pul2"}};
+}
+
+inline std::vector<Move> plus(std::vector<Move> moves, std::initializer_list<Move> more)
+{
+    moves.insert(moves.end(), more);
+    return moves;
+}
+
+inline std::vector<Game> games()
+{
+    return {
+        {"Nascita hatches an egg", {{1, "pul4"}}, 1, hatched, "", Picture::uovo},
+        {"the chick replaces the egg at the refresh", {{1, "pul4"}}, 3, hatched, "", Picture::pulcino},
+        {"Dormire puts a sleepy pet to sleep", {{1, "pul4"}, {2, "", "ho sonno"}, {2, "pul3"}}, 2, hatched, "",
+         Picture::dormire},
+        {"Mangiare feeds the pet hungry at 10 s", {{1, "pul4"}, {11, "pul2"}}, 11, hatched, "", Picture::mangiare},
+        {"the pet wants to play at 45 s", caredForUntil45(), 45, hatched, "voglio giocare", Picture::pulcino},
+        {"Gioca plays with it", plus(caredForUntil45(), {{46, "pul6"}}), 46, hatched, "", Picture::gioca},
+        {"an unanswered wish to play kills at the check and leaves Eutanasia", caredForUntil45(), 60,
+         deadWithNascita, "", Picture::morte},
+        {"a pet hungry at the check dies, Gioca goes and Eutanasia stays", {{5, "pul4"}}, 60, deadWithNascita, "",
+         Picture::morte},
+        {"Nascita hatches again after a death", {{5, "pul4"}, {61, "pul4"}}, 61, hatched, "", Picture::uovo},
+        {"a pet sleepy at the check dies and Nascita stays hidden",
+         {{5, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}}, 60, {Button::pul9}, "", Picture::morte},
+        {"after a death by sleepiness the chick comes back",
+         {{5, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}}, 63, {Button::pul9}, "", Picture::pulcino},
+        {"Eutanasia ends the pet's life", {{1, "pul4"}, {2, "pul9"}}, 2, {Button::pul4}, "", Picture::morte},
+        {"with no pet hatched the check hides Nascita", {}, 60, {}, "", std::nullopt},
+        {"a pet left by the check is sleepy at 70 s", {}, 70, {}, "ho sonno", Picture::pulcino},
+    };
+}
+
+inline std::set<Button> shownButtons(const tk::Window& window)
+{
+    std::set<Button> shown;
+    for (auto [button, name] : {std::pair{Button::pul4, "pul4"}, {Button::pul3, "pul3"}, {Button::pul2, "pul2"},
+                                {Button::pul6, "pul6"}, {Button::pul9, "pul9"}})
+        if (window.visible(name))
+            shown.insert(button);
+    return shown;
+}
+
+// Plays the game's moves on `window`; `click` clicks a button as the
+// platform's user would.
+inline void playOut(const Game& game, tk::Window& window, ManualClock& clock,
+                    const std::function<void(std::string_view)>& click)
+{
+    for (const Move& move : game.moves) {
+        clock.runUntil(std::chrono::milliseconds(std::llround(move.at * 1000)));
+        if (move.type)
+            window.setText("testo", move.type);
+        if (*move.click)
+            click(move.click);
+    }
+    clock.runUntil(std::chrono::milliseconds(std::llround(game.until * 1000)));
+}
+
+} // namespace play

@@ -1,0 +1,28 @@
+// The two controls of the program's own, on top of Windows' standard ones.
+#pragma once
+
+#include <windows.h>
+
+#include "Handles.h"
+
+namespace tk::win32 {
+
+// What a picture box shows: its picture, on the window's ground. The window
+// owns it; the box reaches it through its GWLP_USERDATA.
+struct PictureBoxState {
+    Bitmap picture;
+    HBRUSH ground;
+};
+
+// The picture box: its picture at its own size in the top-left corner,
+// clipped by the box.
+LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A subclass of the edit control: its context menu in Italian, whatever the
+// system's language.
+LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+
+// A picture at its own size in the top-left corner, never stretched.
+void drawAtCorner(HDC dc, HBITMAP bitmap);
+
+} // namespace tk::win32
