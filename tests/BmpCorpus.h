@@ -37,7 +37,7 @@ struct Spec {
 
 // Where a file made from `spec` keeps each field, for the faults below.
 constexpr std::size_t sizeField = 2, offsetField = 10, widthField = 18, heightField = 22, bitsField = 28,
-                      compressionField = 30, coloursField = 46, firstMask = 54;
+                      compressionField = 30, sizeImageField = 34, coloursField = 46, firstMask = 54;
 
 inline std::size_t rowBytes(const Spec& s) { return (std::size_t(s.width) * s.bits + 31) / 32 * 4; }
 
@@ -68,6 +68,8 @@ inline Bytes build(const Spec& s)
         put(b, bitsField, s.bits, 2);
         put(b, compressionField, s.compression, 4);
         put(b, coloursField, s.colours, 4);
+        if (s.compression == rle8 || s.compression == rle4)
+            put(b, sizeImageField, std::uint32_t(pixels.size()), 4);
         if (s.compression == bitfields)
             for (int i = 0; i < 3; ++i)
                 put(b, firstMask + 4 * i, s.masks[i], 4);
@@ -167,7 +169,9 @@ inline std::vector<File> files()
          build(runLength(8, {2, 1, 0, 0, 2, 1, 0, 0, 2, 1})), false},
         {"a run length delta that moves down out of the picture", build(runLength(8, {0, 2, 0, 3})), false},
         {"a run length delta that moves right out of the picture", build(runLength(8, {0, 2, 3, 0})), false},
-        {"run lengths with no end", cut(build(runLength(8, {2, 1})), pixelOffset(runLength(8, {})) + 2), false},
+        {"run lengths that do not say their length", with(build(runLength(8, {2, 1})), sizeImageField, 0, 4), false},
+        {"run lengths with no end code",
+         build({.width = 2, .height = 2, .bits = 8, .compression = rle8, .colours = 2, .pixels = {2, 1, 0, 0}}), false},
     };
 }
 

@@ -3,6 +3,7 @@
 // its end. The Qt and the Win32 window tests both play every row.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>

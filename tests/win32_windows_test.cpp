@@ -8,10 +8,15 @@
 #include <cstring>
 #include <fstream>
 
+#include "BmpCorpus.h"
 #include "ExpectedLayout.h"
+#include "PetWindowPlay.h"
+#include "Support.h"
 #include "toolkit/Application.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
+#include "toolkit/win32/Controls.h"
+#include "windows/Form1.h"
 #include "windows/Form2.h"
 
 namespace {
@@ -45,14 +50,6 @@ protected:
     tk::Application application;
 };
 
-void expectNear(const PixelRect& actual, const PixelRect& expected, const char* what)
-{
-    EXPECT_LE(std::abs(actual.left - expected.left), 1) << what << " left";
-    EXPECT_LE(std::abs(actual.top - expected.top), 1) << what << " top";
-    EXPECT_LE(std::abs(actual.width - expected.width), 1) << what << " width";
-    EXPECT_LE(std::abs(actual.height - expected.height), 1) << what << " height";
-}
-
 TEST_F(Win32Windows, ThePetWindowIsLaidOutAsInTheLinuxBuild)
 {
     Form2::show();
@@ -62,7 +59,7 @@ TEST_F(Win32Windows, ThePetWindowIsLaidOutAsInTheLinuxBuild)
     GetClientRect(top, &client);
     POINT corner{0, 0};
     ClientToScreen(top, &corner);
-    expectNear({int(corner.x), int(corner.y), int(client.right), int(client.bottom)}, petClient, "client area");
+    expectPlace({int(corner.x), int(corner.y), int(client.right), int(client.bottom)}, petClient, "client area");
 
     PixelRect frame{};
     for (const ExpectedControl& c : petControls) {
@@ -73,7 +70,7 @@ TEST_F(Win32Windows, ThePetWindowIsLaidOutAsInTheLinuxBuild)
             expected.left += frame.left, expected.top += frame.top;
         if (std::string(c.name) == "Frame")
             frame = c.place;
-        expectNear(inClient(top, h), expected, c.name);
+        expectPlace(inClient(top, h), expected, c.name);
         EXPECT_EQ(bool(GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE), c.visible) << c.name;
     }
 
@@ -132,5 +129,204 @@ TEST_F(Win32Windows, EveryCorpusFileIsShownOrRefusedCleanly)
             }
         }
 }
+
+
+// A bitmap's pixels, 32 bits each, top row first.
+std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap)
+{
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB};
+    std::vector<std::uint32_t> pixels(std::size_t(info.bmWidth) * info.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+std::vector<std::uint32_t> pixelsOfFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof(BITMAPFILEHEADER));
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT,
+                                    bytes.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data())->bfOffBits,
+                                    info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    auto pixels = pixelsOf(bitmap);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+class PetWindowPlay : public Win32Windows, public testing::WithParamInterface<play::Game> {
+protected:
+    static std::optional<pet::Picture> onShow(HWND box)
+    {
+        const auto* state = reinterpret_cast<const tk::win32::PictureBoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA));
+        if (!state || !state->picture)
+            return std::nullopt;
+        const auto shown = pixelsOf(state->picture.get());
+        for (pet::Picture p : {pet::Picture::uovo, pet::Picture::pulcino, pet::Picture::dormire,
+                               pet::Picture::mangiare, pet::Picture::gioca, pet::Picture::morte})
+            if (shown == pixelsOfFile(pictureOnDisk(p)))
+                return p;
+        return std::nullopt;
+    }
+};
+
+TEST_P(PetWindowPlay, EndsAsThePlayerExpects)
+{
+    const play::Game& game = GetParam();
+    ManualClock clock;
+    Form2::show();
+    HWND top = petWindow();
+    tk::Window& window = *tk::WindowCore::loadedWindows().front();
+    play::playOut(game, window, clock, [&](std::string_view name) {
+        for (const ExpectedControl& c : petControls)
+            if (c.name == name)
+                SendMessageW(find(top, c), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(play::shownButtons(window), game.buttons);
+    wchar_t line[64]{};
+    GetWindowTextW(find(top, petControls[7]), line, 64);
+    EXPECT_EQ(std::wstring(line), std::wstring(game.line.begin(), game.line.end()));
+    EXPECT_EQ(onShow(find(top, petControls[6])), game.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, PetWindowPlay, testing::ValuesIn(play::games()), StoryName());
+
+TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLeaksNothing)
+{
+    tk::Window& window = tk::load(Form2::layout);
+    window.setPicture("img", "\\covarella\\pulcino.bmp");
+    const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    for (const corpus::File& file : corpus::files()) {
+        std::ofstream("\\covarella\\prova.bmp", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+        try {
+            window.setPicture("img", "\\covarella\\prova.bmp");
+            EXPECT_TRUE(file.shown) << file.story << " was shown";
+        } catch (const tk::PictureError& refused) {
+            EXPECT_FALSE(file.shown) << file.story << ": " << refused.reason;
+        }
+    }
+    window.setPicture("img", "\\covarella\\pulcino.bmp");
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+}
+
+TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
+{
+    const std::array controls{
+        tk::Control{"pul4", tk::Kind::Button, "Nascita", {120, 360, 1212, 612}},
+        tk::Control{"img", tk::Kind::PictureBox, "", {120, 240, 6132, 5172}, true, "Cornice"},
+    };
+    const tk::Layout broken{.caption = "Rotta", .client = {0, 0, 3000, 3000}, .background = 0x00C0C0C0,
+                            .controls = controls};
+    const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    EXPECT_THROW(tk::load(broken), std::logic_error) << "img's frame is not in the layout";
+    EXPECT_EQ(FindWindowW(L"CovarellaWindow", L"Rotta"), nullptr) << "no window is left alive";
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user);
+    EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
+}
+
+TEST_F(Win32Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)
+{
+    Form1::show();
+    HWND title = FindWindowW(L"CovarellaWindow", L"Covarella");
+    ASSERT_NE(title, nullptr);
+    SendMessageW(FindWindowExW(title, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(title) && IsWindow(title)) << "the title window is gone";
+    HWND pet = petWindow();
+    ASSERT_NE(pet, nullptr);
+    EXPECT_NE(pet, title);
+    EXPECT_TRUE(IsWindowVisible(pet));
+    SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        PostQuitMessage(7);
+    });
+    EXPECT_EQ(application.run(), 7) << "the program did not end when the title window was removed";
+    EXPECT_FALSE(IsWindow(title));
+    EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
+}
+
+UINT menuId(HWND top, int menu) { return GetMenuItemID(GetSubMenu(GetMenu(top), menu), 0); }
+
+TEST_F(Win32Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
+{
+    ManualClock clock;
+    Form2::show();
+    HWND top = petWindow();
+    HWND eutanasia = find(top, petControls[4]);
+    SendMessageW(find(top, petControls[0]), BM_CLICK, 0, 0);
+    ASSERT_TRUE(IsWindowVisible(eutanasia));
+    PostMessageW(top, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(eutanasia), BN_CLICKED), LPARAM(eutanasia));
+    SendMessageW(top, WM_COMMAND, MAKEWPARAM(menuId(top, 0), 1), 0); // Ctrl+E
+    SendMessageW(eutanasia, BM_CLICK, 0, 0);
+    clock.runUntil(std::chrono::seconds(120));
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_FALSE(GetWindowLongPtrW(find(top, petControls[0]), GWL_STYLE) & WS_VISIBLE)
+        << "Eutanasia, queued or clicked, did nothing; nor did the check";
+    EXPECT_TRUE(GetWindowLongPtrW(eutanasia, GWL_STYLE) & WS_VISIBLE);
+}
+
+// A handler that fails, with ticks falling due while the report is up.
+struct Failing {
+    const char* story;
+    std::function<void()> fail;
+    const char* reported;
+    friend void PrintTo(const Failing& f, std::ostream* os) { *os << f.story; }
+};
+
+class FailingHandler : public Win32Windows, public testing::WithParamInterface<Failing> {
+protected:
+    static inline ManualClock* clock = nullptr;
+    static inline std::vector<std::wstring> reports;
+
+    // Reads and closes the report, once ticks have fallen due behind it.
+    static void CALLBACK closeReport(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND box = FindWindowW(L"#32770", L"Covarella");
+        if (!box)
+            return;
+        wchar_t text[1024]{};
+        GetDlgItemTextW(box, 0xFFFF, text, 1024);
+        reports.push_back(text);
+        clock->runUntil(std::chrono::seconds(10));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+};
+
+TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
+{
+    ManualClock manual;
+    clock = &manual;
+    reports.clear();
+    tk::Window& window = tk::load(Form2::layout);
+    window.on("pul4", GetParam().fail);
+    int ticks = 0;
+    window.on("Timer1", [&] { ++ticks; });
+    window.show();
+    const UINT_PTR watch = SetTimer(nullptr, 0, 50, closeReport);
+    PostMessageW(find(petWindow(), petControls[0]), BM_CLICK, 0, 0);
+    EXPECT_EQ(application.run(), 1);
+    KillTimer(nullptr, watch);
+    ASSERT_EQ(reports.size(), 1u) << "one box, however many ticks fell behind it";
+    const std::string reported = GetParam().reported;
+    EXPECT_NE(reports[0].find(std::wstring(reported.begin(), reported.end())), std::wstring::npos);
+    EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, FailingHandler,
+    testing::Values(Failing{"a programming error", [] { throw std::logic_error("indice fuori dai limiti"); },
+                            "indice fuori dai limiti"},
+                    Failing{"something that is no standard exception", [] { throw 42; }, "errore imprevisto"},
+                    Failing{"a picture that cannot be loaded", [] { throw tk::PictureError("uovo.bmp", "non esiste"); },
+                            "Impossibile caricare l'immagine"}),
+    StoryName());
 
 } // namespace

@@ -200,8 +200,13 @@ std::optional<std::string> bmpProblem(Bytes d)
     if (sizeImage != 0 && h.pixels + sizeImage > d.size())
         return truncated;
 
-    if (h.compression == rle8 || h.compression == rle4)
+    if (h.compression == rle8 || h.compression == rle4) {
+        // Compressed pixels must say how many bytes they take: Windows'
+        // decoder refuses them otherwise.
+        if (sizeImage == 0)
+            return "i dati compressi non dichiarano la loro lunghezza";
         return rleProblem(d, h);
+    }
     const std::uint64_t rowBytes = (h.width * h.bitCount + 31) / 32 * 4;
     if (h.pixels + rowBytes * h.height > d.size())
         return truncated;

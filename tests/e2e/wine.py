@@ -20,15 +20,21 @@ def map_drive(prefix, letter, folder):
     os.symlink(folder, link)
 
 
-def prepare(prefix):
+def prepare(prefix, managed=True):
     env = environment(prefix)
     env.pop("DISPLAY", None)
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True, timeout=300)
     subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD",
                     "/d", "0", "/f"], env=env, check=True, capture_output=True, timeout=120)
+    # For test programs that make and destroy many windows: windows that no
+    # window manager looks after, else Wine waits two seconds for a
+    # manager's answer each time a window goes. The real program keeps the
+    # usual frames, drawn as a user sees them.
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ",
+                    "/d", "Y" if managed else "N", "/f"], env=env, check=True, capture_output=True, timeout=120)
     subprocess.run(["wineserver", "-w"], env=env, timeout=120)
 
 
 if __name__ == "__main__":
-    prepare(sys.argv[1])
+    prepare(sys.argv[1], managed="--unmanaged" not in sys.argv)
