@@ -8,6 +8,10 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 #include <ostream>
 #include <set>
 #include <string>
@@ -15,6 +19,7 @@
 #include "pet/PetView.h"
 #include "pet/Pictures.h"
 #include "toolkit/Clock.h"
+#include "toolkit/Failure.h"
 #include "toolkit/Layout.h"
 #include "toolkit/Platform.h"
 #include "toolkit/WindowCore.h"
@@ -112,6 +117,18 @@ private:
     tk::TimePoint time = start;
 };
 
+inline constexpr pet::Picture allPictures[] = {pet::Picture::uovo,     pet::Picture::pulcino, pet::Picture::dormire,
+                                               pet::Picture::mangiare, pet::Picture::gioca,   pet::Picture::morte};
+
+// The pet's picture that `shows` says is on show, if any.
+inline std::optional<pet::Picture> pictureWhere(const std::function<bool(pet::Picture)>& shows)
+{
+    for (pet::Picture picture : allPictures)
+        if (shows(picture))
+            return picture;
+    return std::nullopt;
+}
+
 // Where the program looks for a picture, on this platform.
 inline std::filesystem::path pictureOnDisk(pet::Picture picture)
 {
@@ -121,11 +138,26 @@ inline std::filesystem::path pictureOnDisk(pet::Picture picture)
 // The game's own pictures, in the folder where the program looks for them.
 inline void layOutPictures(const std::filesystem::path& assets)
 {
-    for (pet::Picture picture : {pet::Picture::uovo, pet::Picture::pulcino, pet::Picture::dormire,
-                                 pet::Picture::mangiare, pet::Picture::gioca, pet::Picture::morte}) {
+    for (pet::Picture picture : allPictures) {
         const std::filesystem::path target = pictureOnDisk(picture);
         std::filesystem::create_directories(target.parent_path());
         std::filesystem::remove(target); // whatever an earlier test left there
         std::filesystem::copy_file(assets / "pictures" / pet::fileName(picture), target);
     }
+}
+
+// Handlers that fail, each with the words its report must hold.
+struct Failing {
+    const char* story;
+    std::function<void()> fail;
+    const char* reported;
+    friend void PrintTo(const Failing& f, std::ostream* os) { *os << f.story; }
+};
+
+inline std::vector<Failing> failingHandlers()
+{
+    return {{"a programming error", [] { throw std::logic_error("indice fuori dai limiti"); }, "indice fuori dai limiti"},
+            {"something that is no standard exception", [] { throw 42; }, "errore imprevisto"},
+            {"a picture that cannot be loaded", [] { throw tk::PictureError("uovo.bmp", "non esiste"); },
+             "Impossibile caricare l'immagine"}};
 }

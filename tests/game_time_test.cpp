@@ -8,6 +8,7 @@
 #include <set>
 
 #include "FakeWindow.h"
+#include "PetWindowPlay.h"
 #include "Support.h"
 #include "toolkit/Dispatch.h"
 #include "windows/Form2.h"
@@ -48,24 +49,10 @@ public:
     }
 
     std::string line() const { return window.text("testo"); }
-    std::set<Button> shownButtons() const
-    {
-        std::set<Button> shown;
-        for (auto [button, name] : {std::pair{Button::pul4, "pul4"}, {Button::pul3, "pul3"}, {Button::pul2, "pul2"},
-                                    {Button::pul6, "pul6"}, {Button::pul9, "pul9"}})
-            if (window.visible(name))
-                shown.insert(button);
-        return shown;
-    }
+    std::set<Button> shownButtons() const { return play::shownButtons(window); }
     std::optional<Picture> onShow() const
     {
-        if (window.drawn.empty())
-            return std::nullopt;
-        for (Picture p : {Picture::uovo, Picture::pulcino, Picture::dormire, Picture::mangiare, Picture::gioca,
-                          Picture::morte})
-            if (window.drawn.back() == pet::fileName(p))
-                return p;
-        return std::nullopt;
+        return pictureWhere([&](Picture p) { return !window.drawn.empty() && window.drawn.back() == pet::fileName(p); });
     }
 
     ManualClock clock;

@@ -335,7 +335,7 @@ TEST_F(Windows, QtLoadsEveryCorpusFileTheCheckAccepts)
 {
     const fs::path suite = BMPSUITE_DIR;
     if (!fs::is_directory(suite))
-        GTEST_SKIP() << "no BMP corpus";
+        GTEST_SKIP() << "the public BMP corpus is not at " << suite << " (set BMPSUITE_DIR): not tested against it";
     for (const char* group : {"g", "q", "b"})
         for (const auto& entry : fs::directory_iterator(suite / group)) {
             std::ifstream in(entry.path(), std::ios::binary);
@@ -355,11 +355,10 @@ protected:
     static std::optional<pet::Picture> onShow(QLabel* box)
     {
         const QImage shown = box->pixmap().toImage();
-        for (pet::Picture p : {pet::Picture::uovo, pet::Picture::pulcino, pet::Picture::dormire,
-                               pet::Picture::mangiare, pet::Picture::gioca, pet::Picture::morte})
-            if (!shown.isNull() && shown == QImage(QString::fromStdString(pictureOnDisk(p).string())).convertToFormat(shown.format()))
-                return p;
-        return std::nullopt;
+        return pictureWhere([&](pet::Picture p) {
+            const QImage file(QString::fromStdString(pictureOnDisk(p).string()));
+            return !shown.isNull() && shown == file.convertToFormat(shown.format());
+        });
     }
 };
 
@@ -464,12 +463,6 @@ TEST_F(Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
 
 // A handler that fails with something other than a picture, with a tick due
 // while the report is up.
-struct Failing {
-    const char* story;
-    std::function<void()> fail;
-    const char* reported;
-    friend void PrintTo(const Failing& f, std::ostream* os) { *os << f.story; }
-};
 
 class FailingHandler : public Windows, public testing::WithParamInterface<Failing> {};
 
@@ -501,13 +494,6 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
     EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Qt, FailingHandler,
-    testing::Values(Failing{"a programming error", [] { throw std::logic_error("indice fuori dai limiti"); },
-                            "indice fuori dai limiti"},
-                    Failing{"something that is no standard exception", [] { throw 42; }, "errore imprevisto"},
-                    Failing{"a picture that cannot be loaded", [] { throw tk::PictureError("uovo.bmp", "non esiste"); },
-                            "Impossibile caricare l'immagine"}),
-    StoryName());
+INSTANTIATE_TEST_SUITE_P(Qt, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
 
 } // namespace

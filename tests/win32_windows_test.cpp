@@ -117,7 +117,7 @@ TEST_F(Win32Windows, EveryCorpusFileIsShownOrRefusedCleanly)
 {
     const fs::path suite = BMPSUITE_DIR;
     if (!fs::is_directory(suite))
-        GTEST_SKIP() << "no BMP corpus";
+        GTEST_SKIP() << "the public BMP corpus is not at " << suite << " (set BMPSUITE_DIR): not tested against it";
     tk::Window& window = tk::load(Form2::layout);
     for (const char* group : {"g", "q", "b"})
         for (const auto& entry : fs::directory_iterator(suite / group)) {
@@ -168,11 +168,7 @@ protected:
         if (!state || !state->picture)
             return std::nullopt;
         const auto shown = pixelsOf(state->picture.get());
-        for (pet::Picture p : {pet::Picture::uovo, pet::Picture::pulcino, pet::Picture::dormire,
-                               pet::Picture::mangiare, pet::Picture::gioca, pet::Picture::morte})
-            if (shown == pixelsOfFile(pictureOnDisk(p)))
-                return p;
-        return std::nullopt;
+        return pictureWhere([&](pet::Picture p) { return shown == pixelsOfFile(pictureOnDisk(p)); });
     }
 };
 
@@ -274,12 +270,6 @@ TEST_F(Win32Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
 }
 
 // A handler that fails, with ticks falling due while the report is up.
-struct Failing {
-    const char* story;
-    std::function<void()> fail;
-    const char* reported;
-    friend void PrintTo(const Failing& f, std::ostream* os) { *os << f.story; }
-};
 
 class FailingHandler : public Win32Windows, public testing::WithParamInterface<Failing> {
 protected:
@@ -320,13 +310,6 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
     EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Win32, FailingHandler,
-    testing::Values(Failing{"a programming error", [] { throw std::logic_error("indice fuori dai limiti"); },
-                            "indice fuori dai limiti"},
-                    Failing{"something that is no standard exception", [] { throw 42; }, "errore imprevisto"},
-                    Failing{"a picture that cannot be loaded", [] { throw tk::PictureError("uovo.bmp", "non esiste"); },
-                            "Impossibile caricare l'immagine"}),
-    StoryName());
+INSTANTIATE_TEST_SUITE_P(Win32, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
 
 } // namespace
