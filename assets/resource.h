@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Resource IDs, shared by the resource script and the Windows toolkit. */
 #pragma once
 

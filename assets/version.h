@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The program's version information, in one place: the Windows version
    resource and the Linux build both read it. Plain macros, as the resource
    compiler understands nothing else. */

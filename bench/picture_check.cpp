@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the check takes that every picture passes, on the real pictures:
 // it runs every 3 s while a pet is present.
 #include <chrono>

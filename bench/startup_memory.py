@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Start-up time and memory of the real Linux program on a private Xvfb:
 how long from start until the title window is on screen, and how much memory
 the program holds once a pet has hatched and lived for a while."""

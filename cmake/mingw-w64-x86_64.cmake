@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles the Windows program with MinGW-w64 on Debian; its tests run
 # under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

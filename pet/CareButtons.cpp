@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CareButtons.h"
 
 #include "PetView.h"

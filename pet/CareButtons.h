@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each of the pet window's five buttons does when clicked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LifeTimers.h"
 
 #include "PetView.h"

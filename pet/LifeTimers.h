@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the pet window's five timers do at each tick: keep the chick on show,
 // give the pet its needs, and once a minute let a neglected pet die.
 #pragma once

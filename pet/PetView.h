@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet view: the pet window's controls that carry the whole game, and the
 // five operations the rules use on them. The game keeps nothing else.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet's pictures and their fixed paths. The paths are root-relative, with
 // no drive letter; where that root lies on disk is the toolkit's business.
 #pragma once

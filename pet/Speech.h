@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the speech line that the rules know. Anything else there,
 // typed by the user, is just another text: it matches none of these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The project's own corpus of BMP files, made here byte by byte: a sound file
 // of each kind the check accepts, and hostile or edge-case files each made
 // from a sound one by changing one field. Every build runs them through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user sees at 96 dpi, in pixels: every place of the three windows
 // is its twips divided by 15, rounded. Both builds are held to this.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet window's seven controls as plain values, for testing the rules.
 #pragma once
 

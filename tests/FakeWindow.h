@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's window core on a backend of plain values: what a backend
 // would show, kept where a test can read it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Games played on the real pet window, with the platform's own clicks and a
 // clock moved by hand: each row is a short game and what the player sees at
 // its end. The Qt and the Win32 window tests both play every row.

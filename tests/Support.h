@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests share: a clock moved by hand, the picture folder, printers
 // that tell a failure as a player would, and names for table rows.
 #pragma once

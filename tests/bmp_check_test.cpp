@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check every picture passes before the platform's loader sees it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet window as Form2 binds it, on the toolkit's real window core with a
 // backend of plain values, run over minutes of game time on a clock the test
 // moves by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's rules, one handler at a time, against a fake pet window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Redraws every picture into a scratch folder and compares it with the one
 # committed in assets/: a drawing changed without redrawing fails here.
 file(REMOVE_RECURSE ${SCRATCH})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three windows as the Qt build shows them, on the offscreen platform.
 // ctest runs every test in a process of its own: a test may end the program.
 #include <gtest/gtest.h>

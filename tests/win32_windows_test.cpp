@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows backend on real Win32 windows (under Wine in CI), started in a
 // folder whose drive holds \covarella\ with the pet's pictures.
 #include <gtest/gtest.h>

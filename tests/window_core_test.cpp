@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window core every backend shares, on a backend of plain values.
 #include <gtest/gtest.h>
 

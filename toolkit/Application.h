@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's run time: set up the desktop, run the event loop, end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BmpCheck.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check every picture passes before it reaches the platform's own BMP
 // loader. The loaders trust the file: given one cut short, one that declares
 // a gigantic size, a FIFO or a PNG in disguise they show garbage, allocate

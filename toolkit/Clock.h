@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the windows' timers read the time. The program runs on the system's
 // steady clock; a test may put a clock of its own in its place and move it by
 // hand, so that minutes of game time pass without waiting for them.

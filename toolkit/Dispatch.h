@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every event of every window reaches its handler through dispatch(), the one
 // place where a failure is caught and reported. For the toolkit only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one failure the program can meet: a picture that cannot be loaded.
 #pragma once
 

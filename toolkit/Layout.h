@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a window is described: plain data, every place and size in twips
 // (1440 to the inch), so that one description serves every backend.
 #pragma once

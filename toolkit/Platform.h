@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each backend provides to the platform-neutral toolkit: its windows,
 // its run time, its failure box, and where a picture path lies on its disk.
 // Only the toolkit includes this.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Schedule.h"
 
 #include <algorithm>

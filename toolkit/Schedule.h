@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a window's timers tick. Every timer keeps the phase it had when its
 // window loaded: tick n of a timer falls at load + n * interval, however late
 // the event loop gets round to it, so ticks that fall together stay together

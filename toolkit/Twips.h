@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Twips to pixels: 1440 twips to the inch, so 15 to a pixel at 96 dpi.
 #pragma once
 

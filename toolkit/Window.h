@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loaded window, as the program's windows see it: controls reached by name,
 // events bound to handlers, shown, hidden and unloaded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of a loaded window that is the same on every platform: its
 // controls found by name, the handlers bound to them, its timers' schedule,
 // the first focus, the checked read of a picture file, and the list of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title window the program starts with; its OK opens the pet window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet window: the controls that hold the game, the timers that drive it,
 // and the menu with the program's two commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's pictures: the six pictures of the pet, the title and
 // about pictures that travel in the executable, and the icon. Its output is
 // committed beside it; run it again after changing a drawing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 5 x 7 pixel font for the letters the pictures need.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A private X desktop for end-to-end tests: Xvfb, clicks and keys from
 xdotool, screenshots from ImageMagick, selections from xclip, and the close
 box's message sent as a window manager would send it."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a player does with the real program, the same on both builds: each
 build's test says how to start its program and where its pictures are."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real Linux program, installed into a fresh prefix, played on Xvfb."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs a Windows test program under Wine on a private X display, started in
 a folder mapped to drive P: that holds a copy of the pet's pictures, so that
 "\\covarella\\" is P:\\covarella\\. Usage: on_desktop.py PREFIX PICTURES PROGRAM [ARGS...]"""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Windows program as shipped: its version resource, its pictures, its
 imports, and the zip a user unpacks."""
 
@@ -13,6 +14,25 @@ COMMENTS = ("It is a great program.I hope you will enjoy it for much time, and d
             "             HEAR IT, SEE IT, DO IT!  ")
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll", "advapi32.dll",
                 "shell32.dll", "ole32.dll"}
+
+# What Windows 7 SP1 lacks: imported directly, any of these stops the program
+# from starting there. Such a function is looked up when the program runs.
+NEWER_THAN_WINDOWS_7 = {
+    "user32.dll": {"GetDpiForWindow", "GetDpiForSystem", "AdjustWindowRectExForDpi", "SystemParametersInfoForDpi",
+                   "GetSystemMetricsForDpi", "EnableNonClientDpiScaling", "SetThreadDpiAwarenessContext",
+                   "GetThreadDpiAwarenessContext", "GetWindowDpiAwarenessContext", "SetProcessDpiAwarenessContext",
+                   "AreDpiAwarenessContextsEqual", "GetAwarenessFromDpiAwarenessContext",
+                   "IsValidDpiAwarenessContext", "LogicalToPhysicalPointForPerMonitorDPI",
+                   "PhysicalToLogicalPointForPerMonitorDPI", "GetPointerType", "EnableMouseInPointer",
+                   "GetDisplayAutoRotationPreferences", "GetDpiForShellUIComponent"},
+    "kernel32.dll": {"GetSystemTimePreciseAsFileTime", "CreateFile2", "GetCurrentThreadStackLimits",
+                     "SetThreadDescription", "GetThreadDescription", "VirtualAlloc2", "MapViewOfFile3",
+                     "PrefetchVirtualMemory", "GetProcessMitigationPolicy", "SetProcessMitigationPolicy",
+                     "WaitOnAddress", "WakeByAddressSingle", "WakeByAddressAll", "CopyFile2",
+                     "GetOverlappedResultEx", "CreateFileMappingFromApp", "GetPackageFamilyName"},
+    "gdi32.dll": {"D3DKMTOpenAdapterFromLuid"},
+}
+NEWER_DLLS = {"shcore.dll"}
 
 
 class Executable(unittest.TestCase):
@@ -56,6 +76,17 @@ class Executable(unittest.TestCase):
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, 2, "the GUI subsystem")
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertLessEqual(imported, WINDOWS_DLLS)
+
+    def test_it_imports_nothing_newer_than_windows_7(self):
+        newer = []
+        for entry in self.pe.DIRECTORY_ENTRY_IMPORT:
+            dll = entry.dll.decode().lower()
+            if dll in NEWER_DLLS or dll.startswith("api-ms-win-"):
+                newer.append(dll)
+            for function in entry.imports:
+                if function.name and function.name.decode() in NEWER_THAN_WINDOWS_7.get(dll, ()):
+                    newer.append("%s!%s" % (dll, function.name.decode()))
+        self.assertEqual(newer, [])
 
     def test_the_zip_holds_the_program_its_pictures_folder_and_the_readme(self):
         names = set(zipfile.ZipFile(ZIP).namelist())

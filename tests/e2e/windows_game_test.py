@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real Windows program under Wine on Xvfb, with its picture folder on a
 drive of its own: the test maps P: to a temporary folder and starts the
 program there, so "\\covarella\\" is P:\\covarella\\."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A Wine prefix of the test run's own, with Wine's crash dialog turned off so
 that a crash fails at once instead of waiting for a click."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt run time: the application object with its Italian texts, the
 // failure report and the end of the program.
 #include <QApplication>

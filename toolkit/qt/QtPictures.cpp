@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Linux there are no drive letters: the root of "\covarella\" is a data
 // folder at a fixed place relative to the executable's own folder, set when
 // the program is built (share/ beside bin/ by default, share/games/ beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window of the Qt backend: a top-level widget with an optional menu bar
 // above a client area that holds the controls at their fixed places.
 #include <QApplication>

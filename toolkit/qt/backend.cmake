@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The toolkit's Linux backend: Qt 6 Widgets.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Linux program: its pictures in share/covarella beside bin/, and what
 # an install puts in place for the desktop.
 set(picture_files)

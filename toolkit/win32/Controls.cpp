@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two controls of the program's own: the picture box, and the text box
 // with an Italian context menu.
 #include "Controls.h"

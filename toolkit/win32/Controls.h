@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two controls of the program's own, on top of Windows' standard ones.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen's dots per inch, per window where Windows can tell (Windows 10
 // and later) and for the whole system where it cannot (Windows 7 and 8.1).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owners for the Windows handles the backend creates, each with the call that
 // releases it, so that a handle is freed however its owner goes.
 #pragma once

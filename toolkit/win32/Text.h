@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8, as the program writes its texts, to and from Windows' UTF-16.
 #pragma once
 

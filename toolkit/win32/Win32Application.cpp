@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows run time: common controls, the windows, the message loop, the
 // failure report and the end of the program.
 #include <windows.h>

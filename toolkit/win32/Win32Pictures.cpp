@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows the picture paths are used as they are: "\covarella\uovo.bmp"
 // names the folder at the root of the current drive.
 #include <windows.h>

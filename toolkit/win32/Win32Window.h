@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window of the Windows backend: a top-level window whose client area holds
 // standard controls at fixed places, with its menu, accelerators and one
 // timer. `this` lives in GWLP_USERDATA, messages go to one flat switch of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The toolkit's Windows backend: plain Win32, Unicode. Windows 7 is the
 # oldest system the program runs on, so the headers offer nothing newer; the
 # per-monitor DPI functions are looked up at run time (Dpi.cpp).

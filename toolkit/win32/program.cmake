@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows program: its resources, and the zip a user unpacks.
 enable_language(RC)
 
