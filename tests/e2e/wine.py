@@ -3,6 +3,7 @@
 that a crash fails at once instead of waiting for a click."""
 
 import os
+import shutil
 import subprocess
 import sys
 
@@ -21,9 +22,13 @@ def map_drive(prefix, letter, folder):
     os.symlink(folder, link)
 
 
-def prepare(prefix, managed=True):
+def prepare(prefix, managed=True, template=None):
+    """Makes the prefix, as a copy of `template` where one is given."""
     env = environment(prefix)
     env.pop("DISPLAY", None)
+    if template and not os.path.exists(os.path.join(prefix, "system.reg")):
+        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.copytree(template, prefix, symlinks=True)
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True, timeout=300)
     subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD",
@@ -38,4 +43,6 @@ def prepare(prefix, managed=True):
 
 
 if __name__ == "__main__":
-    prepare(sys.argv[1], managed="--unmanaged" not in sys.argv)
+    args = sys.argv[1:]
+    prepare(args[0], managed="--unmanaged" not in args,
+            template=args[args.index("--from") + 1] if "--from" in args else None)
