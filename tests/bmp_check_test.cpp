@@ -9,6 +9,7 @@
 #include "Support.h"
 #include "toolkit/BmpCheck.h"
 #include "toolkit/Failure.h"
+#include "toolkit/Platform.h"
 
 namespace {
 
@@ -33,14 +34,14 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
     std::ofstream(dir / "short.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 40);
 
-    EXPECT_EQ(tk::readCheckedBmp(dir / "good.bmp", "good"), good);
+    EXPECT_EQ(tk::readCheckedBmp({(dir / "good.bmp").string(), "good"}), good);
     const struct {
         const char* file;
         const char* reason;
     } refusals[] = {{"missing.bmp", "non esiste"}, {"a folder.bmp", "non è un file"}, {"short.bmp", "troncato"}};
     for (const auto& r : refusals) {
         try {
-            tk::readCheckedBmp(dir / r.file, std::string("shown ") + r.file);
+            tk::readCheckedBmp({(dir / r.file).string(), std::string("shown ") + r.file});
             ADD_FAILURE() << r.file << " was accepted";
         } catch (const tk::PictureError& e) {
             EXPECT_EQ(e.file, std::string("shown ") + r.file);

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "BmpCheck.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "Failure.h"
+#include "Platform.h"
 
 namespace tk {
 
@@ -216,30 +214,12 @@ std::optional<std::string> bmpProblem(Bytes d)
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> readCheckedBmp(const std::filesystem::path& file, const std::string& shownPath)
+std::vector<std::uint8_t> readCheckedBmp(const platform::PictureFile& file)
 {
-    auto refuse = [&](const std::string& reason) { return PictureError(shownPath, reason); };
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        throw refuse("il file non esiste");
-    if (error)
-        throw refuse("il file non si può leggere");
-    if (status.type() != std::filesystem::file_type::regular)
-        throw refuse("non è un file normale");
-    const auto size = std::filesystem::file_size(file, error);
-    if (error)
-        throw refuse("il file non si può leggere");
     // Headers and palette beside the largest picture we accept.
-    if (size > static_cast<std::uintmax_t>(maxPictureBytes) + 4096)
-        throw refuse("l'immagine è troppo grande");
-
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(size);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        throw refuse("il file non si può leggere");
+    std::vector<std::uint8_t> bytes = platform::readFile(file, maxPictureBytes + 4096);
     if (auto problem = bmpProblem(bytes))
-        throw refuse(*problem);
+        throw PictureError(file.shown, *problem);
     return bytes;
 }
 

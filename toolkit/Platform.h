@@ -4,10 +4,11 @@
 // Only the toolkit includes this.
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk {
 struct Layout;
@@ -35,11 +36,15 @@ void quit(int status) noexcept;
 void showFailure(const std::string& caption, const std::string& message) noexcept;
 
 struct PictureFile {
-    std::filesystem::path path; // to open
-    std::string shown;          // to name in a report, in UTF-8
+    std::string path;  // to open, in UTF-8
+    std::string shown; // to name in a report, in UTF-8
 };
 
 // Where a root-relative picture path such as "\covarella\uovo.bmp" lies.
 PictureFile pictureFile(std::string_view rootRelativePath);
+
+// The whole file, read at once, if it is a regular file of at most `limit`
+// bytes; otherwise throws PictureError naming `file.shown`, with the reason.
+std::vector<std::uint8_t> readFile(const PictureFile& file, std::uint64_t limit);
 
 } // namespace tk::platform

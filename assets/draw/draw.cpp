@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "font5x7.h"
+#include "version.h"
 
 namespace {
 
@@ -565,7 +566,7 @@ Indexed drawTitle()
             const Classic c = d == 'Y' ? yellow : d == 'K' ? black : d == 'R' ? red : d == 'O' ? darkYellow : paperWhite;
             p.rect(cx + col * dot, cy + row * dot, cx + (col + 1) * dot, cy + (row + 1) * dot, c);
         }
-    p.text(300, 300, "1.00", 3, darkRed);
+    p.text(300, 300, COVARELLA_VERSION_TEXT, 3, darkRed);
     return p;
 }
 
@@ -578,7 +579,7 @@ Indexed drawAbout()
     p.rect(20, y, 374, y + 3, black);
     y += 16;
     for (std::string_view line : {"UN PULCINO DA COVARE,", "NUTRIRE, FAR DORMIRE", "E FAR GIOCARE.", "",
-                                  "VERSIONE 1.00", "", "DI: OFFICINA COVARELLA", "", "SE HA BISOGNO DI TE,",
+                                  "VERSIONE " COVARELLA_VERSION_TEXT, "", "DI: OFFICINA COVARELLA", "", "SE HA BISOGNO DI TE,",
                                   "TE LO DICE: RISPONDI", "ENTRO UN MINUTO!"}) {
         p.text(20, y, line, 2, black);
         y += 20;

@@ -2,6 +2,7 @@
 """The Windows program as shipped: its version resource, its pictures, its
 imports, and the zip a user unpacks."""
 
+import os
 import sys
 import unittest
 import zipfile
@@ -76,6 +77,11 @@ class Executable(unittest.TestCase):
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, 2, "the GUI subsystem")
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertLessEqual(imported, WINDOWS_DLLS)
+
+    def test_it_is_stripped_and_within_its_size_budget(self):
+        sections = {section.Name.rstrip(b"\0").decode() for section in self.pe.sections}
+        self.assertEqual({name for name in sections if name.startswith(".debug")}, set())
+        self.assertLessEqual(os.path.getsize(EXE), 512 * 1024, "512 KiB, pictures and icon included")
 
     def test_it_imports_nothing_newer_than_windows_7(self):
         newer = []

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "../../assets/version.h"
+#include "version.h"
 #include "../Platform.h"
 
 namespace tk::platform {

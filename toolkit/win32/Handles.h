@@ -30,4 +30,14 @@ using Menu = Owned<HMENU, DestroyMenu>; // until a window takes it over
 using ScreenDC = std::unique_ptr<std::remove_pointer_t<HDC>, decltype([](HDC dc) { ReleaseDC(nullptr, dc); })>;
 using MemoryDC = Owned<HDC, DeleteDC>;
 
+// A file; INVALID_HANDLE_VALUE, not null, is what a failed open gives.
+struct FileCloser {
+    void operator()(HANDLE file) const
+    {
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+};
+using File = std::unique_ptr<void, FileCloser>;
+
 } // namespace tk::win32

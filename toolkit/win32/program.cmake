@@ -3,10 +3,12 @@
 enable_language(RC)
 
 function(covarella_finish_executable target)
-  target_sources(${target} PRIVATE assets/covarella.rc)
+  # Terminate.cpp stands in for a part of the C++ library, so it goes into
+  # the program itself, ahead of the library.
+  target_sources(${target} PRIVATE assets/covarella.rc toolkit/win32/Terminate.cpp)
   set_source_files_properties(assets/covarella.rc PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_SOURCE_DIR}/assets/version.h")
-  target_link_options(${target} PRIVATE -mwindows)
+    "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
+  target_link_options(${target} PRIVATE -mwindows -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
 
   # What a user unpacks: the program, its pictures in their folder, a read-me.
   set(package ${CMAKE_BINARY_DIR}/package)
