@@ -95,9 +95,14 @@ class Executable(unittest.TestCase):
         self.assertEqual(newer, [])
 
     def test_the_zip_holds_the_program_its_pictures_folder_and_the_readme(self):
-        names = set(zipfile.ZipFile(ZIP).namelist())
+        archive = zipfile.ZipFile(ZIP)
+        files = {name for name in archive.namelist() if not name.endswith("/")}
         pictures = {"covarella/%s.bmp" % n for n in ("uovo", "pulcino", "dormire", "mangiare", "gioca", "morte")}
-        self.assertLessEqual({"covarella.exe", "LEGGIMI.txt"} | pictures, names)
+        self.assertEqual(files, {"covarella/covarella.exe", "covarella/LEGGIMI.txt"} | pictures,
+                         "one top folder, covarella/, with everything in it")
+        readme = archive.read("covarella/LEGGIMI.txt")
+        self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "Windows line ends")
+        self.assertIn("radice".encode(), readme)
 
 
 if __name__ == "__main__":

@@ -9,26 +9,44 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 import wine
-from game import PetGameTests
+from desktop import near
+from game import EGG, NASCITA, PICTURE_MIDDLE, PetGameTests
 
-EXE, PICTURES, PREFIX = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
+EXE, PICTURES, PREFIX, ZIP = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
 
 
 class WindowsGame(PetGameTests, unittest.TestCase):
     missing_picture = r"P:\covarella\uovo.bmp"
+    from_zip = False
 
     def launch(self, with_pictures):
         drive = tempfile.mkdtemp(prefix="covarella-drive-")
         self.addCleanup(shutil.rmtree, drive, True)
         wine.map_drive(PREFIX, "P", drive)
-        if with_pictures:
+        program, folder = EXE, drive
+        if self.from_zip:
+            # Unpacked at the root of the drive, started from its own folder
+            # as Explorer starts it.
+            zipfile.ZipFile(ZIP).extractall(drive)
+            folder = os.path.join(drive, "covarella")
+            program = os.path.join(folder, "covarella.exe")
+        elif with_pictures:
             shutil.copytree(PICTURES, os.path.join(drive, "covarella"))
         env = wine.environment(PREFIX, self.desktop.env)
         self.addCleanup(subprocess.run, ["wineserver", "-k"], env=env)
-        return subprocess.Popen(["wine", EXE], cwd=drive, env=env, stdout=subprocess.DEVNULL,
+        return subprocess.Popen(["wine", program], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True)
+
+    def test_the_zip_unpacked_at_the_root_of_a_drive_plays(self):
+        self.from_zip = True
+        program, _ = self.open_pet_window()
+        self.desktop.click(*NASCITA)
+        self.assertTrue(near(self.desktop.pixel(self.desktop.shot("zip-egg"), *PICTURE_MIDDLE), EGG), "the egg")
+        self.desktop.key("ctrl+e")
+        self.assertEqual(program.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,9 @@ function(covarella_finish_executable target)
     "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
   target_link_options(${target} PRIVATE -mwindows -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
 
-  # What a user unpacks: the program, its pictures in their folder, a read-me.
+  # What a user unpacks at the root of a drive: one folder, covarella\, with
+  # the program, its pictures and a read-me, so that the pictures are in
+  # \covarella\ whichever drive it is.
   set(package ${CMAKE_BINARY_DIR}/package)
   set(pictures)
   foreach(name IN LISTS COVARELLA_PICTURES)
@@ -19,9 +21,8 @@ function(covarella_finish_executable target)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/covarella.zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${package}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package}/covarella
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${package}/
-    COMMAND ${CMAKE_COMMAND} -E copy ${pictures} ${package}/covarella/
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt ${package}/
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt
+      ${package}/covarella/
     COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/covarella.zip
     COMMAND ${CMAKE_COMMAND} -E chdir ${package} zip -qrX ${CMAKE_BINARY_DIR}/covarella.zip .
     DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt)
