@@ -589,38 +589,98 @@ Indexed drawAbout()
     return p;
 }
 
-// The chick's head on a transparent ground: the Windows icon, and the PNG
-// of the Linux desktop's menus.
-void drawIcon(const std::filesystem::path& ico, const std::filesystem::path& png)
+// The chick's head on a transparent ground, as shapes on a 32-unit square:
+// the Windows icon, the PNGs of the Linux desktop at every size it asks for,
+// and the scalable SVG are all drawn from this one description.
+struct IconShape {
+    enum { ellipse, triangle } kind;
+    std::vector<double> at; // cx, cy, rx, ry; or the triangle's three corners
+    Rgb colour;
+    bool outline; // part of the head's silhouette, which sets the transparency
+};
+
+const IconShape iconShapes[] = {
+    {IconShape::ellipse, {16, 17, 13, 13}, feather, true},
+    {IconShape::ellipse, {16, 4.5, 2, 4}, feather, true},
+    {IconShape::ellipse, {11, 15, 2.2, 2.8}, ink, false},
+    {IconShape::ellipse, {21, 15, 2.2, 2.8}, ink, false},
+    {IconShape::triangle, {12.5, 19, 19.5, 19, 16, 25}, beak, false},
+    {IconShape::ellipse, {7.5, 21, 2.5, 1.6}, blush, false},
+    {IconShape::ellipse, {24.5, 21, 2.5, 1.6}, blush, false},
+};
+
+struct Icon {
+    Canvas colour;
+    std::vector<double> alpha;
+};
+
+Icon drawIcon(int size)
 {
-    std::vector<Canvas> canvases;
-    std::vector<std::vector<double>> alphas;
-    for (int size : {32, 16, 48}) {
-        const double s = size / 32.0;
-        Canvas colour(size, size, feather), mask(size, size, {0, 0, 0});
-        auto both = [&](auto draw) {
-            draw(colour, false);
-            draw(mask, true);
-        };
-        both([&](Canvas& c, bool m) { c.circle(16 * s, 17 * s, 13 * s, m ? hex(0xFFFFFF) : feather); });
-        both([&](Canvas& c, bool m) { c.ellipse(16 * s, 4.5 * s, 2 * s, 4 * s, m ? hex(0xFFFFFF) : feather); });
-        colour.ellipse(11 * s, 15 * s, 2.2 * s, 2.8 * s, ink);
-        colour.ellipse(21 * s, 15 * s, 2.2 * s, 2.8 * s, ink);
-        colour.polygon({{12.5 * s, 19 * s}, {19.5 * s, 19 * s}, {16 * s, 25 * s}}, beak);
-        colour.ellipse(7.5 * s, 21 * s, 2.5 * s, 1.6 * s, blush);
-        colour.ellipse(24.5 * s, 21 * s, 2.5 * s, 1.6 * s, blush);
-        std::vector<double> alpha;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                alpha.push_back(mask.at(x, y).r / 255);
-        canvases.push_back(colour);
-        alphas.push_back(alpha);
+    const double s = size / 32.0;
+    Canvas colour(size, size, feather), mask(size, size, {0, 0, 0});
+    for (const IconShape& shape : iconShapes)
+        for (Canvas* c : {&colour, &mask}) {
+            if (c == &mask && !shape.outline)
+                continue;
+            const Rgb paint = c == &mask ? hex(0xFFFFFF) : shape.colour;
+            const auto& v = shape.at;
+            if (shape.kind == IconShape::ellipse)
+                c->ellipse(v[0] * s, v[1] * s, v[2] * s, v[3] * s, paint);
+            else
+                c->polygon({{v[0] * s, v[1] * s}, {v[2] * s, v[3] * s}, {v[4] * s, v[5] * s}}, paint);
+        }
+    std::vector<double> alpha;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            alpha.push_back(mask.at(x, y).r / 255);
+    return {colour, alpha};
+}
+
+std::string svgColour(Rgb c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", int(c.r), int(c.g), int(c.b));
+    return text;
+}
+
+void saveSvg(const std::filesystem::path& file)
+{
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n";
+    for (const IconShape& shape : iconShapes) {
+        char element[160];
+        const auto& v = shape.at;
+        if (shape.kind == IconShape::ellipse)
+            std::snprintf(element, sizeof element, "  <ellipse cx=\"%g\" cy=\"%g\" rx=\"%g\" ry=\"%g\" fill=\"%s\"/>\n", v[0],
+                          v[1], v[2], v[3], svgColour(shape.colour).c_str());
+        else
+            std::snprintf(element, sizeof element, "  <polygon points=\"%g,%g %g,%g %g,%g\" fill=\"%s\"/>\n", v[0], v[1],
+                          v[2], v[3], v[4], v[5], svgColour(shape.colour).c_str());
+        svg += element;
     }
-    std::vector<Canvas*> pointers;
-    for (Canvas& c : canvases)
-        pointers.push_back(&c);
-    saveIcon(pointers, alphas, ico);
-    savePng(canvases.back(), alphas.back(), png);
+    svg += "</svg>\n";
+    save(file, std::vector<std::uint8_t>(svg.begin(), svg.end()));
+}
+
+void drawIcons(const std::filesystem::path& assets)
+{
+    std::vector<Icon> windows;
+    for (int size : {32, 16, 48})
+        windows.push_back(drawIcon(size));
+    std::vector<Canvas*> canvases;
+    std::vector<std::vector<double>> alphas;
+    for (Icon& icon : windows) {
+        canvases.push_back(&icon.colour);
+        alphas.push_back(icon.alpha);
+    }
+    saveIcon(canvases, alphas, assets / "covarella.ico");
+
+    std::filesystem::create_directories(assets / "icons");
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        Icon icon = drawIcon(size);
+        savePng(icon.colour, icon.alpha, assets / "icons" / ("covarella-" + std::to_string(size) + ".png"));
+    }
+    saveSvg(assets / "icons" / "covarella.svg");
 }
 
 } // namespace
@@ -645,6 +705,6 @@ int main(int argc, char** argv)
     }
     saveBmp4(drawTitle(), assets / "title.bmp");
     saveBmp4(drawAbout(), assets / "about.bmp");
-    drawIcon(assets / "covarella.ico", assets / "covarella.png");
+    drawIcons(assets);
     return 0;
 }
