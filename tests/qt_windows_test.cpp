@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -496,5 +497,16 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Qt, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
+
+TEST_F(Windows, TheSpeechLinesContextMenuIsInItalian)
+{
+    Form2::show();
+    std::unique_ptr<QMenu> menu(control<QLineEdit>(petWindow(), "testo")->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text().remove('&').section('\t', 0, 0);
+    for (const char* italian : {"Annulla", "Taglia", "Copia", "Incolla", "Seleziona tutto"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(italian))) << italian << " in " << texts.join(", ").toStdString();
+}
 
 } // namespace

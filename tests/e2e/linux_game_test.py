@@ -29,11 +29,17 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         shutil.rmtree(cls.prefix, ignore_errors=True)
 
     def test_the_install_puts_the_game_in_the_desktops_menus(self):
-        entry = open(os.path.join(self.prefix, "share", "applications", "covarella.desktop")).read()
+        app = "it.covarella.covarella"
+        entry = open(os.path.join(self.prefix, "share", "applications", app + ".desktop")).read()
         self.assertIn("Exec=covarella\n", entry)
-        self.assertIn("Icon=covarella\n", entry)
-        self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "icons", "hicolor", "48x48", "apps",
-                                                    "covarella.png")))
+        self.assertIn("Icon=%s\n" % app, entry)
+        icons = os.path.join(self.prefix, "share", "icons", "hicolor")
+        for size in (16, 24, 32, 48, 64, 128, 256):
+            self.assertTrue(os.path.isfile(os.path.join(icons, "%dx%d" % (size, size), "apps", app + ".png")), size)
+        self.assertTrue(os.path.isfile(os.path.join(icons, "scalable", "apps", app + ".svg")))
+        metainfo = open(os.path.join(self.prefix, "share", "metainfo", app + ".metainfo.xml")).read()
+        self.assertIn('<release version="1.0.0"', metainfo)
+        self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "man", "man6", "covarella.6")))
 
     def launch(self, with_pictures):
         if not with_pictures:

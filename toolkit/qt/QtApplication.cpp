@@ -3,6 +3,7 @@
 // failure report and the end of the program.
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -15,7 +16,8 @@ namespace tk::platform {
 
 namespace {
 
-// Qt's own texts the user can meet: the speech line's context menu.
+// Qt's own texts the user can meet, the speech line's context menu above
+// all, for when Qt's Italian translation is not installed.
 class ItalianTexts final : public QTranslator {
 public:
     QString translate(const char* context, const char* source, const char*, int) const override
@@ -43,9 +45,14 @@ public:
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
-        QApplication::setDesktopFileName(QStringLiteral("covarella"));
+        QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
-        QApplication::installTranslator(&italian);
+        // Qt's own Italian, whatever the system's language: it covers every
+        // text Qt may show. The table here is only the fallback.
+        if (qtItalian.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtItalian);
+        else
+            QApplication::installTranslator(&italian);
     }
 
     int run() override { return QApplication::exec(); }
@@ -56,6 +63,7 @@ private:
     char name[10] = "covarella";
     char* argv[2] = {name, nullptr};
     QApplication app{argc, argv};
+    QTranslator qtItalian;
     ItalianTexts italian;
 };
 

@@ -12,10 +12,25 @@ foreach(name IN LISTS COVARELLA_PICTURES)
 endforeach()
 add_custom_target(pictures ALL DEPENDS ${picture_files})
 
+# What the desktop and its software centres know the game by.
+set(COVARELLA_APP_ID it.covarella.covarella)
+set(COVARELLA_PICTURE_FOLDER ${CMAKE_INSTALL_PREFIX}/${COVARELLA_DATAROOT}/covarella)
+set(linux_files ${CMAKE_BINARY_DIR}/linux)
+configure_file(assets/linux/${COVARELLA_APP_ID}.metainfo.xml.in ${linux_files}/${COVARELLA_APP_ID}.metainfo.xml @ONLY)
+configure_file(assets/linux/covarella.6 ${linux_files}/covarella.6 @ONLY)
+configure_file(assets/linux/it/covarella.6 ${linux_files}/it/covarella.6 @ONLY)
+
 function(covarella_finish_executable target)
   add_dependencies(${target} pictures)
   install(TARGETS ${target} RUNTIME DESTINATION ${COVARELLA_BINDIR})
-  # So that the game shows in the desktop's menus.
-  install(FILES assets/covarella.desktop DESTINATION share/applications)
-  install(FILES assets/covarella.png DESTINATION share/icons/hicolor/48x48/apps)
+  # So that the game shows in the desktop's menus and software centres.
+  install(FILES assets/linux/${COVARELLA_APP_ID}.desktop DESTINATION share/applications)
+  install(FILES ${linux_files}/${COVARELLA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+  foreach(size IN ITEMS 16 24 32 48 64 128 256)
+    install(FILES assets/icons/covarella-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+      RENAME ${COVARELLA_APP_ID}.png)
+  endforeach()
+  install(FILES assets/icons/covarella.svg DESTINATION share/icons/hicolor/scalable/apps RENAME ${COVARELLA_APP_ID}.svg)
+  install(FILES ${linux_files}/covarella.6 DESTINATION share/man/man6)
+  install(FILES ${linux_files}/it/covarella.6 DESTINATION share/man/it/man6)
 endfunction()
