@@ -16,10 +16,9 @@ SPEECH_LINE = (19 + 300, 53 + 392)
 PICTURE_MIDDLE = (19 + 120 + 8 + 204, 53 + 16 + 150)
 
 
-class PetGameTests:
-    """Mixed into a unittest.TestCase that provides:
-    launch(with_pictures) -> Popen of the program, stderr piped as text;
-    missing_picture: the path the report names when the pictures are gone."""
+class PetGamePlayer:
+    """What a player does, mixed into a unittest.TestCase that provides
+    launch(with_pictures) -> Popen of the program, stderr piped as text."""
 
     def setUp(self):
         self.desktop = Desktop()
@@ -58,10 +57,20 @@ class PetGameTests:
         self.desktop.key("End", "shift+Home", "ctrl+c")
         return self.desktop.run("xclip", "-o", "-selection", "clipboard")
 
-    def test_a_pet_hatches_and_the_game_runs_on_behind_the_about_window(self):
+    def hatch(self):
+        """Opens the pet window and hatches the egg; gives the program."""
         program, opened = self.open_pet_window()
         self.desktop.click(*NASCITA)
         self.assertTrue(near(self.desktop.pixel(self.desktop.shot("egg"), *PICTURE_MIDDLE), EGG), "the egg")
+        return program, opened
+
+
+class PetGameTests(PetGamePlayer):
+    """The game as a player meets it. The TestCase also provides
+    missing_picture: the path the report names when the pictures are gone."""
+
+    def test_a_pet_hatches_and_the_game_runs_on_behind_the_about_window(self):
+        program, opened = self.hatch()
         time.sleep(max(0.0, opened + 3.5 - time.monotonic()))
         self.assertTrue(near(self.desktop.pixel(self.desktop.shot("chick"), *PICTURE_MIDDLE), CHICK), "the chick")
 

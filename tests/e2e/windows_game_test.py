@@ -12,8 +12,7 @@ import unittest
 import zipfile
 
 import wine
-from desktop import near
-from game import EGG, NASCITA, PICTURE_MIDDLE, PetGameTests
+from game import PetGameTests
 
 EXE, PICTURES, PREFIX, ZIP = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
 
@@ -42,9 +41,7 @@ class WindowsGame(PetGameTests, unittest.TestCase):
 
     def test_the_zip_unpacked_at_the_root_of_a_drive_plays(self):
         self.from_zip = True
-        program, _ = self.open_pet_window()
-        self.desktop.click(*NASCITA)
-        self.assertTrue(near(self.desktop.pixel(self.desktop.shot("zip-egg"), *PICTURE_MIDDLE), EGG), "the egg")
+        program, _ = self.hatch()
         self.desktop.key("ctrl+e")
         self.assertEqual(program.wait(timeout=10), 0)
 

@@ -27,4 +27,28 @@ function(covarella_finish_executable target)
     COMMAND ${CMAKE_COMMAND} -E chdir ${package} zip -qrX ${CMAKE_BINARY_DIR}/covarella.zip .
     DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt)
   add_custom_target(package-zip ALL DEPENDS ${CMAKE_BINARY_DIR}/covarella.zip)
+  covarella_installer(${target})
+endfunction()
+
+# The installer: the program and its pictures in \covarella\ at the root of
+# the system drive, with a Start-menu entry. An MSI, 64-bit like the program.
+find_program(WIXL wixl)
+function(covarella_installer target)
+  if(NOT WIXL)
+    message(WARNING "wixl not found: no installer")
+    return()
+  endif()
+  set(msi ${CMAKE_BINARY_DIR}/covarella-${PROJECT_VERSION}.msi)
+  set(pictures)
+  foreach(name IN LISTS COVARELLA_PICTURES)
+    list(APPEND pictures ${CMAKE_SOURCE_DIR}/assets/pictures/${name}.bmp)
+  endforeach()
+  # wixl takes only paths relative to where it runs.
+  file(RELATIVE_PATH assets ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/assets)
+  add_custom_command(OUTPUT ${msi}
+    COMMAND ${WIXL} -a x64 -D Version=${PROJECT_VERSION} -D Assets=${assets}
+      -D Program=${COVARELLA_BINDIR}/$<TARGET_FILE_NAME:${target}> -o ${msi} ${assets}/windows/covarella.wxs
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/windows/covarella.wxs ${CMAKE_SOURCE_DIR}/assets/covarella.ico)
+  add_custom_target(installer ALL DEPENDS ${msi})
 endfunction()
