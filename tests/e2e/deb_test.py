@@ -1,0 +1,59 @@
+# SPDX-License-Identifier: MIT
+"""The Debian package as a player meets it: installed with apt-get, started
+from a terminal by an ordinary user, played to the egg, and removed without
+a trace. Changes the machine it runs on: for CI and packaging runs.
+Usage: deb_test.py PACKAGE.deb"""
+
+import os
+import subprocess
+import sys
+import unittest
+
+from desktop import Desktop
+from game import PetGamePlayer
+
+DEB = os.path.abspath(sys.argv.pop(1))
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def apt(*args):
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(["apt-get", "-y", "-qq"] + list(args), env=env, check=True, capture_output=True, timeout=600)
+
+
+def purge_if_installed():
+    if subprocess.run(["dpkg", "-s", "covarella"], capture_output=True).returncode == 0:
+        apt("purge", "covarella")
+
+
+class DebianPackage(PetGamePlayer, unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+
+    def launch(self, with_pictures):
+        # A player's terminal: their own user, their own PATH, no root.
+        env = dict(self.desktop.env, HOME="/tmp", PATH="/usr/local/bin:/usr/bin:/bin:/usr/games")
+        return subprocess.Popen(NOBODY + ["covarella"], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+
+    def test_installs_plays_for_an_ordinary_user_and_leaves_nothing_when_removed(self):
+        apt("install", "--no-install-recommends", DEB)
+        self.addCleanup(purge_if_installed)
+        installed = subprocess.run(["dpkg", "-L", "covarella"], capture_output=True, text=True,
+                                   check=True).stdout.split()
+        self.assertIn("/usr/games/covarella", installed)
+        self.assertIn("/usr/share/games/covarella/uovo.bmp", installed)
+
+        program, _ = self.hatch()
+        self.desktop.key("ctrl+e")
+        self.assertEqual(program.wait(timeout=10), 0)
+
+        apt("purge", "covarella")
+        left = [path for path in installed if os.path.isfile(path) or
+                (os.path.isdir(path) and "covarella" in path)]
+        self.assertEqual(left, [], "removing the package leaves nothing behind")
+
+
+if __name__ == "__main__":
+    unittest.main()
