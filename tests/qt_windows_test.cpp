@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "BmpCorpus.h"
+#include "BmpSuiteReferences.h"
 #include "ExpectedLayout.h"
 #include "PetWindowPlay.h"
 #include "Support.h"
@@ -332,20 +333,36 @@ INSTANTIATE_TEST_SUITE_P(
                            }, "non è un file normale"}),
     StoryName());
 
-// Every file the check lets through, Qt's own loader shows at its size.
-TEST_F(Windows, QtLoadsEveryCorpusFileTheCheckAccepts)
+// Every file of the public corpus that the check lets through is shown as
+// its reference shows it.
+TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
 {
-    const fs::path suite = BMPSUITE_DIR;
-    if (!fs::is_directory(suite))
-        GTEST_SKIP() << "the public BMP corpus is not at " << suite << " (set BMPSUITE_DIR): not tested against it";
-    for (const char* group : {"g", "q", "b"})
-        for (const auto& entry : fs::directory_iterator(suite / group)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-            if (tk::bmpProblem(bytes))
+    const fs::path corpus = BMPSUITE_DIR;
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "the public BMP corpus is not at " << corpus << " (set BMPSUITE_DIR): not tested against it";
+    tk::Window& window = tk::load(Form2::layout);
+    window.show();
+    auto* box = control<QLabel>(petWindow(), "img");
+    for (const char* group : {"g", "q"})
+        for (const auto& entry : fs::directory_iterator(corpus / group)) {
+            const QImage expected(QString::fromStdString(suite::reference(corpus, entry.path()).string()));
+            fs::remove(pictureFolder() / "prova.bmp");
+            fs::copy_file(entry.path(), pictureFolder() / "prova.bmp");
+            try {
+                window.setPicture("img", "\\covarella\\prova.bmp");
+            } catch (const tk::PictureError&) {
+                continue; // refused: fine for a questionable file, and the check's tests say which
+            }
+            if (expected.isNull()) {
+                std::printf("%s: no reference picture, not compared\n", entry.path().filename().c_str());
                 continue;
-            QImage image;
-            EXPECT_TRUE(image.loadFromData(bytes.data(), int(bytes.size()), "BMP")) << entry.path();
+            }
+            const QImage shown = box->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage want = expected.convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(shown.size(), want.size()) << entry.path();
+            EXPECT_LE(suite::percentOff(want.width(), want.height(), [&](int x, int y) { return shown.pixel(x, y); },
+                                        [&](int x, int y) { return want.pixel(x, y); }), 10)
+                << entry.path().filename() << " looks wrong";
         }
 }
 

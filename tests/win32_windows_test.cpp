@@ -5,11 +5,14 @@
 
 #include <windows.h>
 
+#include <wincodec.h>
+
 #include <filesystem>
 #include <cstring>
 #include <fstream>
 
 #include "BmpCorpus.h"
+#include "BmpSuiteReferences.h"
 #include "ExpectedLayout.h"
 #include "PetWindowPlay.h"
 #include "Support.h"
@@ -114,22 +117,6 @@ TEST_F(Win32Windows, HoursOfPicturesLeakNoGdiObject)
 
 // Every corpus file reaches Windows' own decoder only if the check lets it
 // through; nothing crashes, and every good file shows.
-TEST_F(Win32Windows, EveryCorpusFileIsShownOrRefusedCleanly)
-{
-    const fs::path suite = BMPSUITE_DIR;
-    if (!fs::is_directory(suite))
-        GTEST_SKIP() << "the public BMP corpus is not at " << suite << " (set BMPSUITE_DIR): not tested against it";
-    tk::Window& window = tk::load(Form2::layout);
-    for (const char* group : {"g", "q", "b"})
-        for (const auto& entry : fs::directory_iterator(suite / group)) {
-            fs::copy_file(entry.path(), "\\covarella\\prova.bmp", fs::copy_options::overwrite_existing);
-            try {
-                window.setPicture("img", "\\covarella\\prova.bmp");
-            } catch (const tk::PictureError& refused) {
-                EXPECT_NE(std::string(group), "g") << entry.path() << ": " << refused.reason;
-            }
-        }
-}
 
 
 // A bitmap's pixels, 32 bits each, top row first.
@@ -164,6 +151,76 @@ std::vector<std::uint32_t> pixelsOfFile(const fs::path& file)
     auto pixels = pixelsOf(bitmap);
     DeleteObject(bitmap);
     return pixels;
+}
+
+// A PNG's pixels as 0xAARRGGBB, through Windows' own imaging component.
+struct Png {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+Png loadPng(const fs::path& file)
+{
+    Png png;
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   reinterpret_cast<void**>(&factory)))
+        && SUCCEEDED(factory->CreateDecoderFromFilename(file.wstring().c_str(), nullptr, GENERIC_READ,
+                                                        WICDecodeMetadataCacheOnDemand, &decoder))
+        && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
+        && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                           WICBitmapPaletteTypeCustom))) {
+        UINT width = 0, height = 0;
+        converter->GetSize(&width, &height);
+        png.width = int(width), png.height = int(height);
+        png.pixels.resize(std::size_t(width) * height);
+        converter->CopyPixels(nullptr, width * 4, UINT(png.pixels.size() * 4), reinterpret_cast<BYTE*>(png.pixels.data()));
+    }
+    for (IUnknown* object : std::initializer_list<IUnknown*>{converter, frame, decoder, factory})
+        if (object)
+            object->Release();
+    return png;
+}
+
+// Every corpus file reaches Windows' own decoder only if the check lets it
+// through; nothing crashes, every good file shows, and every file shown looks
+// as its reference does.
+TEST_F(Win32Windows, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
+{
+    const fs::path corpus = BMPSUITE_DIR;
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "the public BMP corpus is not at " << corpus << " (set BMPSUITE_DIR): not tested against it";
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Form2::show();
+    tk::Window& window = *tk::WindowCore::loadedWindows().front();
+    HWND box = find(petWindow(), petControls[6]);
+    for (const char* group : {"g", "q", "b"})
+        for (const auto& entry : fs::directory_iterator(corpus / group)) {
+            fs::copy_file(entry.path(), "\\covarella\\prova.bmp", fs::copy_options::overwrite_existing);
+            try {
+                window.setPicture("img", "\\covarella\\prova.bmp");
+            } catch (const tk::PictureError& refused) {
+                EXPECT_NE(std::string(group), "g") << entry.path() << ": " << refused.reason;
+                continue;
+            }
+            const Png expected = loadPng(suite::reference(corpus, entry.path()));
+            if (expected.pixels.empty()) {
+                std::printf("%s: no reference picture, not compared\n", entry.path().filename().string().c_str());
+                continue;
+            }
+            const auto* state = reinterpret_cast<const tk::win32::PictureBoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA));
+            const std::vector<std::uint32_t> shown = pixelsOf(state->picture.get());
+            ASSERT_EQ(shown.size(), expected.pixels.size()) << entry.path();
+            EXPECT_LE(suite::percentOff(expected.width, expected.height,
+                                        [&](int x, int y) { return shown[std::size_t(y) * expected.width + x]; },
+                                        [&](int x, int y) { return expected.pixels[std::size_t(y) * expected.width + x]; }),
+                      10)
+                << entry.path().filename() << " looks wrong";
+        }
+    CoUninitialize();
 }
 
 class PetWindowPlay : public Win32Windows, public testing::WithParamInterface<play::Game> {

@@ -220,7 +220,60 @@ std::vector<std::uint8_t> readCheckedBmp(const platform::PictureFile& file)
     std::vector<std::uint8_t> bytes = platform::readFile(file, maxPictureBytes + 4096);
     if (auto problem = bmpProblem(bytes))
         throw PictureError(file.shown, *problem);
-    return bytes;
+    return plainPixels(std::move(bytes));
+}
+
+std::vector<std::uint8_t> plainPixels(std::vector<std::uint8_t> checked)
+{
+    const Bytes d = checked;
+    if (u32(d, 14) < 40 || u32(d, 30) != bitfields)
+        return checked;
+    const std::int64_t width = i32(d, 18), signedHeight = i32(d, 22);
+    const std::int64_t height = signedHeight < 0 ? -signedHeight : signedHeight;
+    const unsigned bitCount = u16(d, 28);
+    const std::uint64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    const std::uint8_t* pixels = d.data() + u32(d, 10);
+
+    struct Channel {
+        std::uint32_t mask;
+        unsigned shift = 0;
+        std::uint32_t most = 0; // the mask's largest value, shifted down
+    };
+    Channel channels[3] = {{u32(d, 54)}, {u32(d, 58)}, {u32(d, 62)}}; // red, green, blue
+    for (Channel& c : channels) {
+        while (!(c.mask >> c.shift & 1))
+            ++c.shift;
+        c.most = c.mask >> c.shift;
+    }
+
+    const std::uint32_t pixelBytes = std::uint32_t(width * height * 4), offset = 54;
+    std::vector<std::uint8_t> plain(offset + pixelBytes, 0);
+    auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            plain[at + i] = std::uint8_t(value >> (8 * i));
+    };
+    plain[0] = 'B', plain[1] = 'M';
+    put(2, offset + pixelBytes, 4);
+    put(10, offset, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(signedHeight), 4); // the same row order
+    put(26, 1, 2);
+    put(28, 32, 2);
+    put(34, pixelBytes, 4);
+    std::uint8_t* out = plain.data() + offset;
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = pixels + y * rowBytes;
+        for (std::int64_t x = 0; x < width; ++x, out += 4) {
+            const std::uint32_t value = bitCount == 16 ? u16(Bytes(row, rowBytes), x * 2) : u32(Bytes(row, rowBytes), x * 4);
+            for (int c = 0; c < 3; ++c) {
+                const Channel& ch = channels[2 - c]; // blue, green, red
+                const std::uint64_t level = (value & ch.mask) >> ch.shift;
+                out[c] = std::uint8_t((level * 255 + ch.most / 2) / ch.most);
+            }
+        }
+    }
+    return plain;
 }
 
 } // namespace tk

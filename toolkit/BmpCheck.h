@@ -15,8 +15,14 @@
 
 namespace tk {
 
-inline constexpr std::int64_t maxPictureSide = 16384;
-inline constexpr std::int64_t maxPictureBytes = 64 * 1024 * 1024; // decoded, at 4 bytes a pixel
+// The picture box is 409 x 345 pixels (818 x 690 on a screen at twice the
+// density), and a picture is drawn at its own size from its top-left corner:
+// whatever lies past the box is never seen. 2048 a side leaves a player room
+// for any picture made for the box, and keeps what one picture costs (the
+// file, its decoded pixels and the platform's copy for the screen, each at
+// most 16 MB) far below 64 MB.
+inline constexpr std::int64_t maxPictureSide = 2048;
+inline constexpr std::int64_t maxPictureBytes = maxPictureSide * maxPictureSide * 4; // decoded, at 4 bytes a pixel
 
 // Why these bytes are not a BMP file we show, in Italian; nothing if they are.
 std::optional<std::string> bmpProblem(std::span<const std::uint8_t> file);
@@ -26,6 +32,14 @@ struct PictureFile;
 }
 
 // Reads and checks a picture file. Throws PictureError naming `file.shown`.
+// Pixels in colour masks come back as plain 32-bit pixels (see plainPixels).
 std::vector<std::uint8_t> readCheckedBmp(const platform::PictureFile& file);
+
+// A checked file whose pixels are given by colour masks, rewritten as plain
+// 32-bit pixels, each channel scaled from its mask's width to 8 bits. The
+// platforms' decoders read unusual masks (3 bits of red, 10 of blue...)
+// each its own way, some wrongly; plain pixels they all read alike. Any
+// other file comes back as it is.
+std::vector<std::uint8_t> plainPixels(std::vector<std::uint8_t> checked);
 
 } // namespace tk
