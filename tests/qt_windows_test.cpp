@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -524,6 +525,35 @@ TEST_F(Windows, TheSpeechLinesContextMenuIsInItalian)
         texts << action->text().remove('&').section('\t', 0, 0);
     for (const char* italian : {"Annulla", "Taglia", "Copia", "Incolla", "Seleziona tutto"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(italian))) << italian << " in " << texts.join(", ").toStdString();
+}
+
+// Hours of play in a few seconds: 100,000 pictures through the real picture
+// box leave the memory where the first thousand left it.
+TEST_F(Windows, AHundredThousandPicturesLeakNoMemory)
+{
+    for (const auto& [name, width] : {std::pair{"piccola.bmp", 2}, {"piccolina.bmp", 3}}) {
+        const corpus::Bytes tiny = corpus::build({.width = width, .height = 2});
+        std::ofstream(pictureFolder() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
+    }
+    tk::Window& window = tk::load(Form2::layout);
+    window.show();
+    auto residentKiB = [] {
+        long pages = 0, resident = 0;
+        std::ifstream("/proc/self/statm") >> pages >> resident;
+        return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    };
+    long afterFirstThousand = 0;
+    for (int load = 1; load <= 100000; ++load) {
+        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp");
+        if (load % 1000 == 0)
+            QApplication::processEvents();
+        if (load == 1000)
+            afterFirstThousand = residentKiB();
+    }
+    // The allocator may keep a page or two more; a leak of even a few bytes a
+    // picture would show as megabytes.
+    EXPECT_LE(residentKiB() - afterFirstThousand, 1024) << "KiB more after 100,000 pictures";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <psapi.h>
 #include <wincodec.h>
 
 #include <filesystem>
@@ -374,5 +375,45 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
+
+// Hours of play in a few seconds: 100,000 pictures through the real picture
+// box leave memory and Windows' object counts where the first thousand did.
+TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
+{
+    for (const auto& [name, width] : {std::pair{"\\covarella\\piccola.bmp", 2}, {"\\covarella\\piccolina.bmp", 3}}) {
+        const corpus::Bytes tiny = corpus::build({.width = width, .height = 2});
+        std::ofstream(name, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
+    }
+    Form2::show();
+    tk::Window& window = *tk::WindowCore::loadedWindows().front();
+    struct Counts {
+        DWORD gdi, user;
+        SIZE_T resident;
+    };
+    auto counts = [] {
+        PROCESS_MEMORY_COUNTERS memory{};
+        GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+        return Counts{GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                      GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), memory.WorkingSetSize};
+    };
+    Counts afterFirstThousand{};
+    for (int load = 1; load <= 100000; ++load) {
+        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp");
+        if (load % 1000 == 0) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+        }
+        if (load == 1000)
+            afterFirstThousand = counts();
+    }
+    const Counts end = counts();
+    EXPECT_EQ(end.gdi, afterFirstThousand.gdi) << "GDI objects";
+    EXPECT_EQ(end.user, afterFirstThousand.user) << "USER objects";
+    // The allocator may keep a page or two more; a leak of even a few bytes a
+    // picture would show as megabytes.
+    EXPECT_LE(std::int64_t(end.resident) - std::int64_t(afterFirstThousand.resident), 1024 * 1024) << "bytes more";
+}
 
 } // namespace
