@@ -110,8 +110,40 @@ public:
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setFocusPolicy(Qt::StrongFocus);
+        // Opaque: a new picture repaints the box alone, not the frame and
+        // the window behind it.
+        setAutoFillBackground(true);
     }
 };
+
+std::uint32_t u32(std::span<const std::uint8_t> d, std::size_t at)
+{
+    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | std::uint32_t(d[at + 3]) << 24;
+}
+
+// The game's own pictures are uncompressed 24-bit files, and every file in
+// colour masks comes here as plain 32-bit pixels: these go straight into the
+// screen's format in one pass, with no second copy. Anything else is left
+// to Qt's reader, which is slower, but only for pictures the game never has.
+QImage plainImage(std::span<const std::uint8_t> bmp)
+{
+    if (u32(bmp, 14) < 40 || u32(bmp, 30) != 0)
+        return {};
+    const unsigned bits = bmp[28] | bmp[29] << 8;
+    if (bits != 24 && bits != 32)
+        return {};
+    const int width = int(u32(bmp, 18)), signedHeight = int(u32(bmp, 22));
+    const int height = signedHeight < 0 ? -signedHeight : signedHeight;
+    const std::size_t rowBytes = (std::size_t(width) * bits + 31) / 32 * 4, step = bits / 8;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = bmp.data() + u32(bmp, 10) + rowBytes * (signedHeight < 0 ? y : height - 1 - y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, from += step)
+            to[x] = qRgb(from[2], from[1], from[0]);
+    }
+    return image;
+}
 
 // The window's frame: its close box unloads the window.
 class TopLevel final : public QWidget {
@@ -260,10 +292,10 @@ void QtWindow::setNativeText(std::size_t i, std::string_view text)
 
 void QtWindow::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
 {
-    QImage image;
-    if (!image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"))
+    QImage image = plainImage(bmp);
+    if (image.isNull() && !image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"))
         throw PictureError(shownPath, "il file non è un'immagine leggibile");
-    static_cast<QLabel*>(widgets[box])->setPixmap(QPixmap::fromImage(image));
+    static_cast<QLabel*>(widgets[box])->setPixmap(QPixmap::fromImage(std::move(image)));
 }
 
 void QtWindow::showNative()

@@ -34,3 +34,8 @@ function(covarella_finish_executable target)
   install(FILES ${linux_files}/covarella.6 DESTINATION share/man/man6)
   install(FILES ${linux_files}/it/covarella.6 DESTINATION share/man/it/man6)
 endfunction()
+
+# The benchmarks' yardstick: a bare Qt window.
+function(covarella_bare_window target)
+  target_link_libraries(${target} PRIVATE Qt6::Widgets)
+endfunction()

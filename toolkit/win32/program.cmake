@@ -52,3 +52,10 @@ function(covarella_installer target)
     DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/windows/covarella.wxs ${CMAKE_SOURCE_DIR}/assets/covarella.ico)
   add_custom_target(installer ALL DEPENDS ${msi})
 endfunction()
+
+# The benchmarks' yardstick: a bare Win32 window, built as the game is.
+function(covarella_bare_window target)
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
+  target_link_options(${target} PRIVATE -municode -mwindows -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
+    $<$<NOT:$<CONFIG:Debug>>:-s>)
+endfunction()
