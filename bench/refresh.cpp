@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     window.on("Timer1", [&] {
         if (done == count)
             return tk::end();
-        window.setPicture("img", pet::picturePath(done % 2 ? pet::Picture::pulcino : pet::Picture::mangiare));
+        const pet::Picture picture = done % 2 ? pet::Picture::pulcino : pet::Picture::mangiare;
+        window.setPicture("img", pet::picturePath(picture), pet::description(picture));
         ++done;
     });
     window.show();

@@ -16,6 +16,19 @@ std::string_view fileName(Picture picture)
     return {};
 }
 
+std::string_view description(Picture picture)
+{
+    switch (picture) {
+    case Picture::uovo: return "Uovo";
+    case Picture::pulcino: return "Pulcino";
+    case Picture::dormire: return "Pulcino che dorme";
+    case Picture::mangiare: return "Pulcino che mangia";
+    case Picture::gioca: return "Pulcino che gioca";
+    case Picture::morte: return "Pulcino morto";
+    }
+    return {};
+}
+
 std::string picturePath(Picture picture)
 {
     return std::string(PictureFolder) + std::string(fileName(picture));

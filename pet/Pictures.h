@@ -17,4 +17,9 @@ std::string_view fileName(Picture picture);
 // "\covarella\<file name>"
 std::string picturePath(Picture picture);
 
+// What each picture shows, in a few words, for screen readers: the picture
+// box is the pet itself.
+std::string_view description(Picture picture);
+inline constexpr std::string_view noPicture = "Nessuna immagine";
+
 } // namespace pet

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ public:
 
     std::vector<std::string> drawn; // the file name of every picture shown, in order
     std::string focused;
+    std::map<std::string, std::string> names; // the names screen readers were given
     bool onScreen = false;
     bool removalAsked = false;
 
@@ -44,7 +46,9 @@ protected:
     {
         drawn.push_back(std::filesystem::path(shownPath).filename().string());
     }
+    void setAccessibleName(std::size_t i, std::string_view name) override { names[std::string(control(i).name)] = name; }
     void focus(std::size_t i) override { focused = control(i).name; }
+    bool hasFocus(std::size_t i) const override { return focused == control(i).name; }
     void showNative() override { onScreen = true; }
     void runModal() override { show(); }
     void hideNative() override { onScreen = false; }

@@ -34,6 +34,17 @@ TEST(Pictures, AreNamedByFixedRootRelativePaths)
     EXPECT_EQ(pet::picturePath(Picture::morte), "\\covarella\\morte.bmp");
 }
 
+TEST(Pictures, EachTellsAScreenReaderWhatItShowsInItalian)
+{
+    const std::pair<Picture, const char*> names[] = {
+        {Picture::uovo, "Uovo"},       {Picture::pulcino, "Pulcino"},         {Picture::dormire, "Pulcino che dorme"},
+        {Picture::mangiare, "Pulcino che mangia"}, {Picture::gioca, "Pulcino che gioca"}, {Picture::morte, "Pulcino morto"},
+    };
+    for (const auto& [picture, name] : names)
+        EXPECT_EQ(pet::description(picture), name) << pet::fileName(picture);
+    EXPECT_EQ(pet::noPicture, "Nessuna immagine");
+}
+
 struct CareCase {
     const char* story;
     friend void PrintTo(const CareCase& row, std::ostream* os) { *os << row.story; }

@@ -3,6 +3,7 @@
 // ctest runs every test in a process of its own: a test may end the program.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -350,7 +351,7 @@ TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
             fs::remove(pictureFolder() / "prova.bmp");
             fs::copy_file(entry.path(), pictureFolder() / "prova.bmp");
             try {
-                window.setPicture("img", "\\covarella\\prova.bmp");
+                window.setPicture("img", "\\covarella\\prova.bmp", "prova");
             } catch (const tk::PictureError&) {
                 continue; // refused: fine for a questionable file, and the check's tests say which
             }
@@ -410,9 +411,9 @@ TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
     std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
     if (file.shown) {
-        EXPECT_NO_THROW(window.setPicture("img", "\\covarella\\prova.bmp"));
+        EXPECT_NO_THROW(window.setPicture("img", "\\covarella\\prova.bmp", "prova"));
     } else {
-        EXPECT_THROW(window.setPicture("img", "\\covarella\\prova.bmp"), tk::PictureError);
+        EXPECT_THROW(window.setPicture("img", "\\covarella\\prova.bmp", "prova"), tk::PictureError);
     }
 }
 
@@ -545,7 +546,7 @@ TEST_F(Windows, AHundredThousandPicturesLeakNoMemory)
     };
     long afterFirstThousand = 0;
     for (int load = 1; load <= 100000; ++load) {
-        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp");
+        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp", "prova");
         if (load % 1000 == 0)
             QApplication::processEvents();
         if (load == 1000)
@@ -555,5 +556,45 @@ TEST_F(Windows, AHundredThousandPicturesLeakNoMemory)
     // picture would show as megabytes.
     EXPECT_LE(residentKiB() - afterFirstThousand, 1024) << "KiB more after 100,000 pictures";
 }
+
+// What a screen reader learns of the windows: names, roles, descriptions.
+TEST_F(Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
+{
+    Form1::show();
+    QWidget* title = topLevel("Covarella");
+    QAccessibleInterface* titleWindow = QAccessible::queryAccessibleInterface(title);
+    EXPECT_EQ(titleWindow->role(), QAccessible::Dialog);
+    EXPECT_TRUE(titleWindow->text(QAccessible::Description).contains("Versione 1.00"));
+    click(title, "Command1");
+    QWidget* pet = petWindow();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pet)->role(), QAccessible::Window) << "a frame";
+    EXPECT_EQ(control(pet, "img")->accessibleName(), "Nessuna immagine");
+    EXPECT_EQ(control(pet, "testo")->accessibleName(), "Il pulcino dice");
+    control(pet, "pul4")->setFocus();
+    QTest::keyClick(control(pet, "pul4"), Qt::Key_Space);
+    EXPECT_EQ(control(pet, "img")->accessibleName(), "Uovo");
+    EXPECT_EQ(QApplication::focusWidget(), control(pet, "testo"))
+        << "Nascita hid itself: the keyboard goes on to the next control in tab order";
+}
+
+class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(AboutWindowKey, ClosesTheAboutWindow)
+{
+    Form2::show();
+    bool closed = false;
+    QTimer::singleShot(20, [&] {
+        QWidget* about = topLevel("Informazioni sull'autore");
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(about)->role(), QAccessible::Dialog);
+        QTest::keyClick(about, GetParam());
+        closed = topLevel("Informazioni sull'autore") == nullptr;
+    });
+    QTest::keyClick(petWindow(), Qt::Key_A, Qt::ControlModifier); // returns once the about window is closed
+    EXPECT_TRUE(closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, AboutWindowKey, testing::Values(Qt::Key_Escape, Qt::Key_Return),
+                         [](const auto& info) { return info.param == Qt::Key_Escape ? "Escape" : "Return"; });
 
 } // namespace

@@ -21,7 +21,9 @@
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
 #include "toolkit/win32/Controls.h"
+#include "toolkit/Dispatch.h"
 #include "windows/Form1.h"
+#include "windows/Form3.h"
 #include "windows/Form2.h"
 
 namespace {
@@ -107,11 +109,11 @@ TEST_F(Win32Windows, HoursOfPicturesLeakNoGdiObject)
 {
     tk::Window& window = tk::load(Form2::layout);
     window.show();
-    window.setPicture("img", "\\covarella\\pulcino.bmp");
+    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");
     const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     for (int tick = 0; tick < 400; ++tick) {
-        window.setPicture("img", tick % 2 ? "\\covarella\\pulcino.bmp" : "\\covarella\\mangiare.bmp");
-        EXPECT_THROW(window.setPicture("img", "\\covarella\\nessuna.bmp"), tk::PictureError);
+        window.setPicture("img", tick % 2 ? "\\covarella\\pulcino.bmp" : "\\covarella\\mangiare.bmp", "prova");
+        EXPECT_THROW(window.setPicture("img", "\\covarella\\nessuna.bmp", "prova"), tk::PictureError);
     }
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
@@ -202,7 +204,7 @@ TEST_F(Win32Windows, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
         for (const auto& entry : fs::directory_iterator(corpus / group)) {
             fs::copy_file(entry.path(), "\\covarella\\prova.bmp", fs::copy_options::overwrite_existing);
             try {
-                window.setPicture("img", "\\covarella\\prova.bmp");
+                window.setPicture("img", "\\covarella\\prova.bmp", "prova");
             } catch (const tk::PictureError& refused) {
                 EXPECT_NE(std::string(group), "g") << entry.path() << ": " << refused.reason;
                 continue;
@@ -260,19 +262,19 @@ INSTANTIATE_TEST_SUITE_P(Win32, PetWindowPlay, testing::ValuesIn(play::games()),
 TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLeaksNothing)
 {
     tk::Window& window = tk::load(Form2::layout);
-    window.setPicture("img", "\\covarella\\pulcino.bmp");
+    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");
     const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     for (const corpus::File& file : corpus::files()) {
         std::ofstream("\\covarella\\prova.bmp", std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
         try {
-            window.setPicture("img", "\\covarella\\prova.bmp");
+            window.setPicture("img", "\\covarella\\prova.bmp", "prova");
             EXPECT_TRUE(file.shown) << file.story << " was shown";
         } catch (const tk::PictureError& refused) {
             EXPECT_FALSE(file.shown) << file.story << ": " << refused.reason;
         }
     }
-    window.setPicture("img", "\\covarella\\pulcino.bmp");
+    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
 
@@ -399,7 +401,7 @@ TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
     };
     Counts afterFirstThousand{};
     for (int load = 1; load <= 100000; ++load) {
-        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp");
+        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp", "prova");
         if (load % 1000 == 0) {
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -414,6 +416,42 @@ TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
     // The allocator may keep a page or two more; a leak of even a few bytes a
     // picture would show as megabytes.
     EXPECT_LE(std::int64_t(end.resident) - std::int64_t(afterFirstThousand.resident), 1024 * 1024) << "bytes more";
+}
+
+// The name Windows' accessibility layer gives a picture box: its window
+// text. (Wine's oleacc answers no IAccessible for a window class of a
+// program's own, so the test reads the text the layer would read.)
+std::wstring accessibleName(HWND control)
+{
+    wchar_t text[128]{};
+    GetWindowTextW(control, text, 128);
+    return text;
+}
+
+TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndTheKeyboardMovesOnFromNascita)
+{
+    Form2::show();
+    HWND top = petWindow();
+    HWND img = find(top, petControls[6]), nascita = find(top, petControls[0]);
+    EXPECT_EQ(accessibleName(img), L"Nessuna immagine");
+    SetFocus(nascita);
+    SendMessageW(nascita, BM_CLICK, 0, 0);
+    EXPECT_EQ(accessibleName(img), L"Uovo");
+    EXPECT_EQ(GetFocus(), find(top, petControls[7]))
+        << "Nascita hid itself: the keyboard goes on to the next control in tab order, the speech line";
+}
+
+TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
+{
+    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+        tk::load(Form3::layout).show();
+        HWND about = FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore");
+        ASSERT_NE(about, nullptr);
+        PostMessageW(about, WM_KEYDOWN, key, 1);
+        EXPECT_EQ(application.run(), 0) << "the about window, the only one, closed";
+        EXPECT_FALSE(IsWindow(about)) << key;
+        tk::startRun();
+    }
 }
 
 } // namespace

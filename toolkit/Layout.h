@@ -27,6 +27,7 @@ struct Control {
     Twips place;           // inside the client area, or inside `parent`
     bool visible = true;
     std::string_view parent = {}; // the frame that holds it, if any
+    std::string_view accessibleName = {}; // what a screen reader calls it, if it has no caption
 };
 
 struct MenuItem {
@@ -61,6 +62,10 @@ struct Layout {
     std::span<const std::string_view> tabOrder = {};
     std::span<const Menu> menus = {};
     std::span<const Timer> timers = {}; // all start when the window loads
+    // A dialog rather than a main window, for screen readers; one with no
+    // control closes on Escape or Return.
+    bool dialog = false;
+    std::string_view description = {}; // what its picture says, for screen readers
 };
 
 } // namespace tk

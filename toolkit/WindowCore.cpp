@@ -101,13 +101,22 @@ void WindowCore::fire(std::string_view name)
 
 bool WindowCore::visible(std::string_view name) const { return nativeVisible(indexOf(name)); }
 
-void WindowCore::setVisible(std::string_view name, bool visible) { setNativeVisible(indexOf(name), visible); }
+void WindowCore::setVisible(std::string_view name, bool visible)
+{
+    const std::size_t i = indexOf(name);
+    const bool hadFocus = !visible && hasFocus(i);
+    setNativeVisible(i, visible);
+    // The keyboard goes on to the next control in tab order, as it would
+    // with Tab, rather than nowhere.
+    if (hadFocus)
+        focusNextAfter(i);
+}
 
 std::string WindowCore::text(std::string_view name) const { return nativeText(indexOf(name)); }
 
 void WindowCore::setText(std::string_view name, std::string_view text) { setNativeText(indexOf(name), text); }
 
-void WindowCore::setPicture(std::string_view name, std::string_view rootRelativePath)
+void WindowCore::setPicture(std::string_view name, std::string_view rootRelativePath, std::string_view accessibleName)
 {
     const std::size_t box = indexOf(name);
     if (control(box).kind != Kind::PictureBox)
@@ -115,6 +124,7 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
     const std::vector<std::uint8_t> bytes = readCheckedBmp(file);
     drawPicture(box, bytes, file.shown);
+    setAccessibleName(box, accessibleName);
 }
 
 void WindowCore::show()
@@ -130,6 +140,21 @@ void WindowCore::focusFirst()
     // The first control in tab order that can take the focus: a frame never can.
     for (std::string_view name : description.tabOrder) {
         const std::size_t i = indexOf(name);
+        if (control(i).kind != Kind::Frame && nativeVisible(i)) {
+            focus(i);
+            return;
+        }
+    }
+}
+
+void WindowCore::focusNextAfter(std::size_t from)
+{
+    const auto& order = description.tabOrder;
+    const auto at = std::find(order.begin(), order.end(), control(from).name);
+    if (at == order.end())
+        return;
+    for (std::size_t step = 1; step < order.size(); ++step) {
+        const std::size_t i = indexOf(order[(std::size_t(at - order.begin()) + step) % order.size()]);
         if (control(i).kind != Kind::Frame && nativeVisible(i)) {
             focus(i);
             return;

@@ -35,7 +35,7 @@ public:
     void setVisible(std::string_view control, bool visible) final;
     std::string text(std::string_view control) const final;
     void setText(std::string_view control, std::string_view text) final;
-    void setPicture(std::string_view control, std::string_view rootRelativePath) final;
+    void setPicture(std::string_view control, std::string_view rootRelativePath, std::string_view name) final;
     void show() final;
     void showModal() final;
     void unload() final;
@@ -86,7 +86,10 @@ protected:
     // Decodes a checked BMP file and shows it in a picture box; throws
     // PictureError naming `shownPath` if the platform cannot.
     virtual void drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath) = 0;
+    // The name a screen reader gives the control; it tells them it changed.
+    virtual void setAccessibleName(std::size_t control, std::string_view name) = 0;
     virtual void focus(std::size_t control) = 0;
+    virtual bool hasFocus(std::size_t control) const = 0;
     virtual void showNative() = 0;
     // Shows the window modally and returns once it is unloaded.
     virtual void runModal() = 0;
@@ -101,6 +104,7 @@ protected:
 private:
     void arm();
     void focusFirst();
+    void focusNextAfter(std::size_t from);
 
     Layout description;
     std::map<std::string, std::function<void()>, std::less<>> handlers;

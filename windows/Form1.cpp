@@ -4,6 +4,7 @@
 #include <array>
 
 #include "../toolkit/Layout.h"
+#include "version.h"
 #include "../toolkit/Window.h"
 #include "Form2.h"
 
@@ -22,6 +23,8 @@ const tk::Layout layout{
     .picture = tk::EmbeddedPicture::title,
     .controls = controls,
     .tabOrder = tabOrder,
+    .dialog = true,
+    .description = "Il tuo pulcino Covarella. Versione " COVARELLA_VERSION_TEXT ".",
 };
 
 void show()

@@ -28,8 +28,8 @@ constexpr std::array controls{
     tk::Control{"pul6", Kind::Button, "Gioca", {120, 3960, 1212, 612}, false},
     tk::Control{"pul9", Kind::Button, "Eutanasia", {120, 5160, 1212, 612}, false},
     tk::Control{"Frame", Kind::Frame, "", {1800, 0, 6372, 5532}, true},
-    tk::Control{"img", Kind::PictureBox, "", {120, 240, 6132, 5172}, true, "Frame"},
-    tk::Control{"testo", Kind::TextBox, "", {1800, 5640, 6372, 492}, true},
+    tk::Control{"img", Kind::PictureBox, "", {120, 240, 6132, 5172}, true, "Frame", pet::noPicture},
+    tk::Control{"testo", Kind::TextBox, "", {1800, 5640, 6372, 492}, true, {}, "Il pulcino dice"},
 };
 
 constexpr std::array<std::string_view, 8> tabOrder{"pul2", "Frame", "img", "pul4", "testo", "pul6", "pul3", "pul9"};
@@ -80,7 +80,10 @@ public:
     void setVisible(pet::Button button, bool visible) override { window.setVisible(controlName(button), visible); }
     std::string speech() const override { return window.text("testo"); }
     void setSpeech(std::string_view text) override { window.setText("testo", text); }
-    void showPicture(pet::Picture picture) override { window.setPicture("img", pet::picturePath(picture)); }
+    void showPicture(pet::Picture picture) override
+    {
+        window.setPicture("img", pet::picturePath(picture), pet::description(picture));
+    }
 
 private:
     tk::Window& window;

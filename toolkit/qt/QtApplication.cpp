@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Qt run time: the application object with its Italian texts, the
 // failure report and the end of the program.
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -11,6 +12,10 @@
 
 #include "version.h"
 #include "../Platform.h"
+
+namespace tk::qt {
+QAccessibleInterface* windowRole(const QString& className, QObject* object); // QtWindow.cpp
+}
 
 namespace tk::platform {
 
@@ -47,6 +52,8 @@ public:
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
         QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
+        // Qt forgets its factories with each application object.
+        QAccessible::installFactory(qt::windowRole);
         // Qt's own Italian, whatever the system's language: it covers every
         // text Qt may show. The table here is only the fallback.
         if (qtItalian.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -54,6 +61,8 @@ public:
         else
             QApplication::installTranslator(&italian);
     }
+
+    ~QtRunTime() override { QAccessible::removeFactory(qt::windowRole); }
 
     int run() override { return QApplication::exec(); }
 

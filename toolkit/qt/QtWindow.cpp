@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A window of the Qt backend: a top-level widget with an optional menu bar
 // above a client area that holds the controls at their fixed places.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -14,6 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -114,6 +118,30 @@ public:
         // the window behind it.
         setAutoFillBackground(true);
     }
+
+protected:
+    // The box takes the keyboard, so it shows when it has it.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = contentsRect().adjusted(2, 2, -2, -2);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLabel::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLabel::focusOutEvent(event);
+        update();
+    }
 };
 
 std::uint32_t u32(std::span<const std::uint8_t> d, std::size_t at)
@@ -145,10 +173,16 @@ QImage plainImage(std::span<const std::uint8_t> bmp)
     return image;
 }
 
-// The window's frame: its close box unloads the window.
+// The window's frame: its close box unloads the window, and so do Escape
+// and Return in a dialog with nothing else to press.
 class TopLevel final : public QWidget {
 public:
-    explicit TopLevel(Window& owner) : owner(owner) {}
+    TopLevel(Window& owner, const Layout& layout)
+        : owner(owner), dialog(layout.dialog), closesOnKeys(layout.dialog && layout.controls.empty())
+    {
+    }
+
+    const bool dialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -156,10 +190,32 @@ protected:
         event->accept();
         owner.unload();
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (closesOnKeys && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter))
+            owner.unload();
+        else
+            QWidget::keyPressEvent(event);
+    }
 
 private:
     Window& owner;
+    const bool closesOnKeys;
 };
+
+} // namespace
+
+// Screen readers learn what kind of window each is: the pet window a frame,
+// the title and about windows dialogs. The run time installs this.
+QAccessibleInterface* windowRole(const QString&, QObject* object)
+{
+    if (auto* top = dynamic_cast<TopLevel*>(object))
+        return new QAccessibleWidget(top, top->dialog ? QAccessible::Dialog : QAccessible::Window);
+    return nullptr;
+}
+
+namespace {
 
 } // namespace
 
@@ -173,7 +229,9 @@ protected:
     std::string nativeText(std::size_t i) const override;
     void setNativeText(std::size_t i, std::string_view text) override;
     void drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath) override;
+    void setAccessibleName(std::size_t i, std::string_view name) override { widgets[i]->setAccessibleName(qs(name)); }
     void focus(std::size_t i) override { widgets[i]->setFocus(Qt::OtherFocusReason); }
+    bool hasFocus(std::size_t i) const override { return widgets[i]->hasFocus(); }
     void showNative() override;
     void runModal() override;
     void hideNative() override;
@@ -192,9 +250,10 @@ private:
     QEventLoop* modalLoop = nullptr;
 };
 
-QtWindow::QtWindow(const Layout& layout) : WindowCore(layout), top(std::make_unique<TopLevel>(*this))
+QtWindow::QtWindow(const Layout& layout) : WindowCore(layout), top(std::make_unique<TopLevel>(*this, layout))
 {
     top->setWindowTitle(qs(layout.caption));
+    top->setAccessibleDescription(qs(layout.description));
     QMenuBar* bar = createMenus();
 
     auto* client = new ClientArea(top.get(), layout.background, layout.picture);
@@ -268,6 +327,8 @@ QWidget* QtWindow::createControl(const Control& c, QWidget* parent)
         break;
     }
     widget->setObjectName(qs(c.name));
+    if (!c.accessibleName.empty())
+        widget->setAccessibleName(qs(c.accessibleName));
     widget->setGeometry(pixels(c.place));
     widget->setVisible(c.visible);
     return widget;

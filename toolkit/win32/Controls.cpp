@@ -8,8 +8,7 @@
 
 namespace tk::win32 {
 
-// A picture at its own size in the top-left corner, never stretched.
-void drawAtCorner(HDC dc, HBITMAP bitmap)
+void drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
 {
     if (!bitmap)
         return;
@@ -17,7 +16,16 @@ void drawAtCorner(HDC dc, HBITMAP bitmap)
     GetObjectW(bitmap, sizeof info, &info);
     MemoryDC memory(CreateCompatibleDC(dc));
     HGDIOBJ old = SelectObject(memory.get(), bitmap);
-    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
+    if (dpi == 96) {
+        BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
+    } else {
+        // Nearest pixel at a whole scale, so that the drawing stays crisp; a
+        // smooth filter between.
+        SetStretchBltMode(dc, dpi % 96 == 0 ? COLORONCOLOR : HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, 0, 0, MulDiv(info.bmWidth, int(dpi), 96), MulDiv(info.bmHeight, int(dpi), 96), memory.get(), 0,
+                   0, info.bmWidth, info.bmHeight, SRCCOPY);
+    }
     SelectObject(memory.get(), old);
 }
 
@@ -34,13 +42,21 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             RECT area;
             GetClientRect(hwnd, &area);
             FillRect(dc, &area, state->ground);
-            drawAtCorner(dc, state->picture.get());
+            drawAtCorner(dc, state->picture.get(), state->dpi);
+            if (GetFocus() == hwnd) {
+                InflateRect(&area, -2, -2);
+                DrawFocusRect(dc, &area);
+            }
         }
         EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: // the focus mark comes and goes
+        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -13,6 +13,7 @@ namespace tk::win32 {
 struct PictureBoxState {
     Bitmap picture;
     HBRUSH ground;
+    UINT dpi = 96; // the picture is drawn at the screen's scale
 };
 
 // The picture box: its picture at its own size in the top-left corner,
@@ -23,7 +24,8 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // system's language.
 LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
 
-// A picture at its own size in the top-left corner, never stretched.
-void drawAtCorner(HDC dc, HBITMAP bitmap);
+// A picture in the top-left corner at the screen's scale: its own size at
+// 96 dpi, twice it at 192 dpi. Whole scales keep the pixels sharp.
+void drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi);
 
 } // namespace tk::win32

@@ -143,7 +143,8 @@ void Win32Window::createControls()
             place.top += frame.top;
         }
         const ControlClass kind = classOf(c.kind);
-        HWND h = CreateWindowExW(kind.exStyle, kind.name, wide(c.text).c_str(),
+        const std::string_view text = c.kind == Kind::PictureBox ? c.accessibleName : c.text;
+        HWND h = CreateWindowExW(kind.exStyle, kind.name, wide(text).c_str(),
                                  WS_CHILD | kind.style | (c.visible ? WS_VISIBLE : 0), 0, 0, 0, 0, hwnd(),
                                  reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
         if (!h)
@@ -182,6 +183,12 @@ void Win32Window::place()
         SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
     }
     font = std::move(next); // the old one only once no control uses it
+    for (Child& c : children)
+        if (c.state) {
+            c.state->dpi = dpi;
+            InvalidateRect(c.hwnd, nullptr, TRUE);
+        }
+    InvalidateRect(hwnd(), nullptr, TRUE);
     fitClientArea();
 }
 
@@ -243,6 +250,13 @@ void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp
     const Child& c = children[box];
     c.state->picture = std::move(decoded);
     InvalidateRect(c.hwnd, nullptr, TRUE);
+}
+
+void Win32Window::setAccessibleName(std::size_t i, std::string_view name)
+{
+    // A picture box's text is its name to Windows' accessibility layer.
+    SetWindowTextW(children[i].hwnd, wide(name).c_str());
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, children[i].hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Win32Window::focus(std::size_t i)
@@ -401,6 +415,10 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Win32Window::OnCommand(int id, int code)
 {
+    if ((id == IDCANCEL || id == IDOK) && layout().dialog && layout().controls.empty()) {
+        unload(); // Escape or Return closes a dialog with nothing else to press
+        return;
+    }
     if (id == IDOK) {
         // Enter: the focused button is pressed, as in a dialog.
         HWND focused = GetFocus();
@@ -425,7 +443,7 @@ void Win32Window::OnPaint()
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd(), &paint);
-    drawAtCorner(dc, picture.get());
+    drawAtCorner(dc, picture.get(), dpi);
     EndPaint(hwnd(), &paint);
 }
 

@@ -1,0 +1,185 @@
+# SPDX-License-Identifier: MIT
+"""The game against a bare window of the same toolkit, run in turn on one
+private Xvfb, for both builds (Windows under Wine): start to the first window,
+resident memory at the title window and in play, CPU for one refresh, idle
+CPU, binary sizes. Prints a table and each figure against its target.
+Numbers only: nothing here passes or fails.
+Usage: compare.py LINUX_BUILD WINDOWS_BUILD [PAIRS]"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+import wine  # noqa: E402
+from desktop import Desktop  # noqa: E402
+
+LINUX, WINDOWS = sys.argv[1], sys.argv[2]
+PAIRS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def resident_kib(pid):
+    for line in open("/proc/%d/status" % pid):
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return 0
+
+
+class Build:
+    """How to start one build's programs, and which process is the program."""
+
+    def __init__(self, name, desktop, folder, suffix="", prefix=None):
+        self.name, self.desktop, self.folder, self.suffix, self.prefix = name, desktop, folder, suffix, prefix
+        self.env = wine.environment(prefix, desktop.env) if prefix else desktop.env
+        self.cwd = None
+        if prefix:
+            # The pictures in \covarella\ on the drive the programs start from.
+            self.cwd = tempfile.mkdtemp(prefix="covarella-bench-")
+            shutil.copytree(os.path.join(ASSETS, "pictures"), os.path.join(self.cwd, "covarella"))
+            wine.map_drive(prefix, "P", self.cwd)
+
+    def path(self, program):
+        return os.path.join(self.folder, "bin", program + self.suffix)
+
+    def start(self, program, *args):
+        command = ([shutil.which("wine")] if self.prefix else []) + [self.path(program)] + list(args)
+        return subprocess.Popen(command, cwd=self.cwd, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def pid(self, process, program):
+        """The process that runs the program: under Wine, the one whose
+        command line names the .exe."""
+        if not self.prefix:
+            return process.pid
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            for entry in os.listdir("/proc"):
+                if entry.isdigit():
+                    try:
+                        if (program + self.suffix).encode() in open("/proc/%s/cmdline" % entry, "rb").read():
+                            return int(entry)
+                    except OSError:
+                        pass
+            time.sleep(0.01)
+        return process.pid
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        if self.prefix:
+            subprocess.run(["wineserver", "-k"], env=self.env)
+            subprocess.run(["wineserver", "-w"], env=self.env)
+
+    def first_window(self, program):
+        """Seconds from start to the window on screen, the resident memory a
+        second later, and the running process."""
+        begin = time.monotonic()
+        process = self.start(program)
+        while not self.desktop.windows("Covarella"):
+            time.sleep(0.002)
+        started = time.monotonic() - begin
+        time.sleep(1)
+        return started, resident_kib(self.pid(process, program)), process
+
+
+def measure(build):
+    results = {}
+    starts = {"bare-window": [], "covarella": []}
+    memory = {"bare-window": [], "covarella": []}
+    for _ in range(PAIRS):
+        for program in ("bare-window", "covarella"):
+            started, resident, process = build.first_window(program)
+            build.stop(process)
+            starts[program].append(started)
+            memory[program].append(resident)
+    results["start (ms)"] = (statistics.median(starts["bare-window"]) * 1000,
+                             statistics.median(starts["covarella"]) * 1000)
+    results["memory at the title window (KiB)"] = (statistics.median(memory["bare-window"]),
+                                                    statistics.median(memory["covarella"]))
+
+    # Idle with no pet, then a minute of play with one.
+    _, _, bare = build.first_window("bare-window")
+    bare_pid = build.pid(bare, "bare-window")
+    before = cpu_seconds(bare_pid)
+    time.sleep(30)
+    bare_idle = (cpu_seconds(bare_pid) - before) / 30 * 100
+    bare_memory = resident_kib(bare_pid)
+    build.stop(bare)
+
+    _, _, game = build.first_window("covarella")
+    pid = build.pid(game, "covarella")
+    title = build.desktop.windows("Covarella")[0]
+    x, y, _, _ = build.desktop.geometry(title)
+    build.desktop.click(x + 176, y + 360)  # OK
+    time.sleep(1)
+    before = cpu_seconds(pid)
+    time.sleep(30)
+    game_idle = (cpu_seconds(pid) - before) / 30 * 100
+    build.desktop.click(19 + 48, 53 + 44)  # Nascita
+    time.sleep(60)
+    results["idle CPU, no pet (%)"] = (bare_idle, game_idle)
+    results["memory in play, 60 s with a pet (KiB)"] = (bare_memory, resident_kib(pid))
+    build.stop(game)
+
+    # One refresh: read, check, decode, show, paint; the cost of starting
+    # taken away.
+    def cpu_of(count):
+        process = build.start("covarella-refresh", str(count))
+        pid = build.pid(process, "covarella-refresh")
+        spent = 0.0
+        while process.poll() is None:
+            try:
+                spent = cpu_seconds(pid)
+            except OSError:
+                break
+            time.sleep(0.005)
+        build.stop(process)
+        return spent
+    refreshes = 2000
+    empty = statistics.median(cpu_of(0) for _ in range(3))
+    full = statistics.median(cpu_of(refreshes) for _ in range(3))
+    results["CPU for one refresh (ms)"] = (None, max(0.0, full - empty) / refreshes * 1000)
+    results["binary size (KiB)"] = (os.path.getsize(build.path("bare-window")) / 1024,
+                                    os.path.getsize(build.path("covarella")) / 1024)
+    return results
+
+
+def report(name, results):
+    print("\n%s: the game against a bare window, %d pairs in turn" % (name, PAIRS))
+    print("%-42s %12s %12s %12s" % ("figure", "bare", "game", "game/bare"))
+    for figure, (bare, game) in results.items():
+        ratio = "%.2fx" % (game / bare) if bare else "-"
+        print("%-42s %12s %12.2f %12s" % (figure, "-" if bare is None else "%.2f" % bare, game, ratio))
+    start_bare, start_game = results["start (ms)"]
+    play_bare, play_game = results["memory in play, 60 s with a pet (KiB)"]
+    targets = [
+        ("start <= 1.05x the bare window", start_game / start_bare, start_game / start_bare <= 1.05, "%.2fx"),
+        ("memory in play <= bare + 2 MiB", (play_game - play_bare) / 1024, play_game - play_bare <= 2048, "%+.1f MiB"),
+        ("one refresh <= 0.5 ms of CPU", results["CPU for one refresh (ms)"][1],
+         results["CPU for one refresh (ms)"][1] <= 0.5, "%.3f ms"),
+        ("idle CPU <= 0.05 %", results["idle CPU, no pet (%)"][1], results["idle CPU, no pet (%)"][1] <= 0.05, "%.3f %%"),
+    ]
+    for what, value, met, form in targets:
+        print("target: %-34s %-12s %s" % (what, form % value, "met" if met else "NOT met"))
+
+
+desktop = Desktop()
+try:
+    report("Linux (Qt)", measure(Build("linux", desktop, LINUX)))
+    prefix = os.path.abspath(os.path.join(WINDOWS, "wineprefix-bench"))
+    wine.prepare(prefix)
+    report("Windows (Win32, under Wine)", measure(Build("windows", desktop, WINDOWS, ".exe", prefix)))
+finally:
+    desktop.close()
