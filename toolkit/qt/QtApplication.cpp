@@ -4,9 +4,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
+
+#include <malloc.h>
 
 #include <cstdio>
 
@@ -15,6 +19,7 @@
 
 namespace tk::qt {
 QAccessibleInterface* windowRole(const QString& className, QObject* object); // QtWindow.cpp
+QImage builtInImage(const QString& file, const char* format);                // QtWindow.cpp
 }
 
 namespace tk::platform {
@@ -46,10 +51,17 @@ class QtRunTime final : public RunTime {
 public:
     QtRunTime()
     {
+        // Every refresh reads a picture file and decodes it: buffers of half
+        // a megabyte, freed at once. Kept out of the heap, they go back to
+        // the system when freed, instead of leaving the heap grown behind them.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
+        QIcon icon;
+        for (int size : {32, 48, 64})
+            icon.addPixmap(QPixmap::fromImage(qt::builtInImage(QStringLiteral(":/covarella/icons/covarella-%1.png").arg(size), "png")));
+        QApplication::setWindowIcon(icon);
         QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
         // Qt forgets its factories with each application object.

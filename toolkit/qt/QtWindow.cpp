@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,8 @@
 #include "../WindowCore.h"
 
 namespace tk::qt {
+
+QImage builtInImage(const QString& file, const char* format);
 
 namespace {
 
@@ -63,7 +66,7 @@ public:
         : QWidget(parent)
     {
         if (picture != EmbeddedPicture::none)
-            image.load(embeddedPicture(picture));
+            image = builtInImage(embeddedPicture(picture), "bmp");
         if (background) {
             QPalette shades = palette();
             shades.setColor(QPalette::Window, colour(*background));
@@ -205,6 +208,15 @@ private:
 };
 
 } // namespace
+
+// One of the formats Qt reads itself, read without loading (and keeping in
+// memory) every image plugin on the system to ask it first.
+QImage builtInImage(const QString& file, const char* format)
+{
+    QImageReader reader(file, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 // Screen readers learn what kind of window each is: the pet window a frame,
 // the title and about windows dialogs. The run time installs this.

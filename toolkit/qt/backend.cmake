@@ -7,10 +7,15 @@ target_sources(toolkit PRIVATE
   toolkit/qt/QtPictures.cpp
   toolkit/qt/QtWindow.cpp)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)
+# Stored as they are: no decompression at start, and no compression library
+# in memory. The window icon comes as PNGs, which Qt reads without loading
+# any image plugin.
 qt_add_resources(toolkit covarella_embedded
   PREFIX /covarella
   BASE assets
-  FILES assets/title.bmp assets/about.bmp assets/covarella.ico)
+  OPTIONS --no-compress
+  FILES assets/title.bmp assets/about.bmp assets/icons/covarella-32.png assets/icons/covarella-48.png
+    assets/icons/covarella-64.png)
 
 # Where the picture folder's root lies, seen from the program's folder.
 cmake_path(RELATIVE_PATH COVARELLA_DATAROOT BASE_DIRECTORY ${COVARELLA_BINDIR} OUTPUT_VARIABLE data_from_program)
