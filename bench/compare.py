@@ -20,6 +20,7 @@ from desktop import Desktop  # noqa: E402
 
 LINUX, WINDOWS = sys.argv[1], sys.argv[2]
 PAIRS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+ONLY = sys.argv[4] if len(sys.argv) > 4 else None  # "linux" or "windows"
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -88,6 +89,9 @@ class Build:
         begin = time.monotonic()
         process = self.start(program)
         while not self.desktop.windows("Covarella"):
+            if time.monotonic() - begin > 60:
+                self.stop(process)
+                raise RuntimeError("%s showed no window in a minute" % program)
             time.sleep(0.002)
         started = time.monotonic() - begin
         time.sleep(1)
@@ -139,7 +143,8 @@ def measure(build):
         process = build.start("covarella-refresh", str(count))
         pid = build.pid(process, "covarella-refresh")
         spent = 0.0
-        while process.poll() is None:
+        end = time.monotonic() + 120
+        while process.poll() is None and time.monotonic() < end:
             try:
                 spent = cpu_seconds(pid)
             except OSError:
@@ -177,7 +182,10 @@ def report(name, results):
 
 desktop = Desktop()
 try:
-    report("Linux (Qt)", measure(Build("linux", desktop, LINUX)))
+    if ONLY != "windows":
+        report("Linux (Qt)", measure(Build("linux", desktop, LINUX)))
+    if ONLY == "linux":
+        sys.exit(0)
     prefix = os.path.abspath(os.path.join(WINDOWS, "wineprefix-bench"))
     wine.prepare(prefix)
     report("Windows (Win32, under Wine)", measure(Build("windows", desktop, WINDOWS, ".exe", prefix)))

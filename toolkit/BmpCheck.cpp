@@ -216,8 +216,18 @@ std::optional<std::string> bmpProblem(Bytes d)
 
 std::vector<std::uint8_t> readCheckedBmp(const platform::PictureFile& file)
 {
+    const std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
     // Headers and palette beside the largest picture we accept.
-    std::vector<std::uint8_t> bytes = platform::readFile(file, maxPictureBytes + 4096);
+    if (open->size() > std::uint64_t(maxPictureBytes) + 4096)
+        throw PictureError(file.shown, "l'immagine è troppo grande");
+    // Read whole, in one go where the system allows.
+    std::vector<std::uint8_t> bytes(std::size_t(open->size()));
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t got = open->read(bytes.data() + done, bytes.size() - done);
+        if (got == 0)
+            throw PictureError(file.shown, "il file non si può leggere");
+        done += got;
+    }
     if (auto problem = bmpProblem(bytes))
         throw PictureError(file.shown, *problem);
     return plainPixels(std::move(bytes));

@@ -43,8 +43,18 @@ struct PictureFile {
 // Where a root-relative picture path such as "\covarella\uovo.bmp" lies.
 PictureFile pictureFile(std::string_view rootRelativePath);
 
-// The whole file, read at once, if it is a regular file of at most `limit`
-// bytes; otherwise throws PictureError naming `file.shown`, with the reason.
-std::vector<std::uint8_t> readFile(const PictureFile& file, std::uint64_t limit);
+// A picture file, open for reading.
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+    virtual std::uint64_t size() const = 0;
+    // Reads up to `most` bytes; 0 at the end or on an error.
+    virtual std::size_t read(std::uint8_t* into, std::size_t most) = 0;
+};
+
+// Opens the file if it is a regular file; otherwise throws PictureError
+// naming `file.shown`, with the reason. Never waits (a FIFO in a picture's
+// place is refused, not read).
+std::unique_ptr<OpenFile> openFile(const PictureFile& file);
 
 } // namespace tk::platform

@@ -52,9 +52,25 @@ std::string normal(const std::string& path)
     return out.empty() ? "/" : out;
 }
 
-struct Descriptor {
-    int fd;
-    ~Descriptor() { close(fd); }
+class PosixFile final : public OpenFile {
+public:
+    PosixFile(int fd, std::uint64_t size) : fd(fd), bytes(size) {}
+    ~PosixFile() override { close(fd); }
+    std::uint64_t size() const override { return bytes; }
+    std::size_t read(std::uint8_t* into, std::size_t most) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd, into, most);
+            if (got >= 0)
+                return std::size_t(got);
+            if (errno != EINTR)
+                return 0;
+        }
+    }
+
+private:
+    const int fd;
+    const std::uint64_t bytes;
 };
 
 } // namespace
@@ -68,31 +84,20 @@ PictureFile pictureFile(std::string_view rootRelativePath)
     return {file, file};
 }
 
-std::vector<std::uint8_t> readFile(const PictureFile& file, std::uint64_t limit)
+std::unique_ptr<OpenFile> openFile(const PictureFile& file)
 {
     auto refuse = [&](const char* reason) { return PictureError(file.shown, reason); };
     // Not blocking: a FIFO in the picture's place must not hang the game.
     const int fd = open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw refuse(errno == ENOENT || errno == ENOTDIR ? "il file non esiste" : "il file non si può leggere");
-    const Descriptor owner{fd};
     struct stat status {};
-    if (fstat(fd, &status) != 0)
-        throw refuse("il file non si può leggere");
-    if (!S_ISREG(status.st_mode))
-        throw refuse("non è un file normale");
-    if (std::uint64_t(status.st_size) > limit)
-        throw refuse("l'immagine è troppo grande");
-    std::vector<std::uint8_t> bytes(std::size_t(status.st_size));
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            throw refuse("il file non si può leggere");
-        done += std::size_t(got);
+    const bool known = fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        close(fd);
+        throw refuse(known ? "non è un file normale" : "il file non si può leggere");
     }
-    return bytes;
+    return std::make_unique<PosixFile>(fd, std::uint64_t(status.st_size));
 }
 
 } // namespace tk::platform

@@ -4,6 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 target_sources(toolkit PRIVATE
   toolkit/qt/QtApplication.cpp
+  toolkit/qt/QtControls.cpp
   toolkit/qt/QtPictures.cpp
   toolkit/qt/QtWindow.cpp)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)

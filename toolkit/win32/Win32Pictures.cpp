@@ -3,6 +3,8 @@
 // names the folder at the root of the current drive.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "../Failure.h"
 #include "../Platform.h"
 #include "Handles.h"
@@ -19,7 +21,27 @@ PictureFile pictureFile(std::string_view rootRelativePath)
     return {std::string(rootRelativePath), win32::utf8(shown)};
 }
 
-std::vector<std::uint8_t> readFile(const PictureFile& file, std::uint64_t limit)
+namespace {
+
+class WindowsFile final : public OpenFile {
+public:
+    WindowsFile(win32::File handle, std::uint64_t size) : handle(std::move(handle)), bytes(size) {}
+    std::uint64_t size() const override { return bytes; }
+    std::size_t read(std::uint8_t* into, std::size_t most) override
+    {
+        DWORD got = 0;
+        const DWORD asked = DWORD(std::min<std::size_t>(most, 0x40000000));
+        return ReadFile(handle.get(), into, asked, &got, nullptr) ? got : 0;
+    }
+
+private:
+    win32::File handle;
+    const std::uint64_t bytes;
+};
+
+} // namespace
+
+std::unique_ptr<OpenFile> openFile(const PictureFile& file)
 {
     auto refuse = [&](const char* reason) { return PictureError(file.shown, reason); };
     const std::wstring path = win32::wide(file.path);
@@ -31,8 +53,8 @@ std::vector<std::uint8_t> readFile(const PictureFile& file, std::uint64_t limit)
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         throw refuse("non è un file normale");
-    const win32::File handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    win32::File handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (handle.get() == INVALID_HANDLE_VALUE)
         throw refuse("il file non si può leggere");
     if (GetFileType(handle.get()) != FILE_TYPE_DISK)
@@ -40,16 +62,7 @@ std::vector<std::uint8_t> readFile(const PictureFile& file, std::uint64_t limit)
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle.get(), &size))
         throw refuse("il file non si può leggere");
-    if (std::uint64_t(size.QuadPart) > limit)
-        throw refuse("l'immagine è troppo grande");
-    std::vector<std::uint8_t> bytes(std::size_t(size.QuadPart));
-    for (std::size_t done = 0; done < bytes.size();) {
-        DWORD got = 0;
-        if (!ReadFile(handle.get(), bytes.data() + done, DWORD(bytes.size() - done), &got, nullptr) || got == 0)
-            throw refuse("il file non si può leggere");
-        done += got;
-    }
-    return bytes;
+    return std::make_unique<WindowsFile>(std::move(handle), std::uint64_t(size.QuadPart));
 }
 
 } // namespace tk::platform

@@ -2,6 +2,12 @@
 # The Windows program: its resources, and the zip a user unpacks.
 enable_language(RC)
 
+# The six pictures, as the zip and the installer carry them.
+set(pictures)
+foreach(name IN LISTS COVARELLA_PICTURES)
+  list(APPEND pictures ${CMAKE_SOURCE_DIR}/assets/pictures/${name}.bmp)
+endforeach()
+
 function(covarella_finish_executable target)
   # Terminate.cpp stands in for a part of the C++ library, so it goes into
   # the program itself, ahead of the library.
@@ -14,10 +20,6 @@ function(covarella_finish_executable target)
   # the program, its pictures and a read-me, so that the pictures are in
   # \covarella\ whichever drive it is.
   set(package ${CMAKE_BINARY_DIR}/package)
-  set(pictures)
-  foreach(name IN LISTS COVARELLA_PICTURES)
-    list(APPEND pictures ${CMAKE_SOURCE_DIR}/assets/pictures/${name}.bmp)
-  endforeach()
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/covarella.zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${package}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package}/covarella
@@ -39,10 +41,6 @@ function(covarella_installer target)
     return()
   endif()
   set(msi ${CMAKE_BINARY_DIR}/covarella-${PROJECT_VERSION}.msi)
-  set(pictures)
-  foreach(name IN LISTS COVARELLA_PICTURES)
-    list(APPEND pictures ${CMAKE_SOURCE_DIR}/assets/pictures/${name}.bmp)
-  endforeach()
   # wixl takes only paths relative to where it runs.
   file(RELATIVE_PATH assets ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/assets)
   add_custom_command(OUTPUT ${msi}

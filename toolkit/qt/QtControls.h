@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The Qt backend's controls of its own, made for a parent that owns them,
+// and the reading of pictures into images for the screen.
+#pragma once
+
+#include <QImage>
+#include <QKeySequence>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "../Layout.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace tk::qt {
+
+inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The client area: a flat colour and, where the layout gives one, a picture
+// at its own size in the top-left corner, cut off by the window's edges.
+QWidget* makeClientArea(QWidget* parent, std::optional<Colour> background, EmbeddedPicture picture);
+
+// A text box that gives way to the window's menu shortcuts.
+QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts);
+
+// The picture box: its picture in the top-left corner, a focus mark when it
+// has the keyboard.
+QLabel* makePictureBox(QWidget* parent);
+
+// A checked BMP file as an image in the screen's format, if it is one of the
+// plain kinds; a null image otherwise.
+QImage plainImage(std::span<const std::uint8_t> bmp);
+
+// One of the formats Qt reads itself, read without loading (and keeping in
+// memory) every image plugin on the system to ask it first.
+QImage builtInImage(const QString& file, const char* format);
+
+} // namespace tk::qt
