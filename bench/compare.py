@@ -41,7 +41,8 @@ class Build:
     """How to start one build's programs, and which process is the program."""
 
     def __init__(self, name, desktop, folder, suffix="", prefix=None):
-        self.name, self.desktop, self.folder, self.suffix, self.prefix = name, desktop, folder, suffix, prefix
+        self.name, self.desktop, self.suffix, self.prefix = name, desktop, suffix, prefix
+        self.folder = os.path.abspath(folder)
         self.env = wine.environment(prefix, desktop.env) if prefix else desktop.env
         self.cwd = None
         if prefix:
