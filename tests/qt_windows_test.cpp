@@ -575,6 +575,8 @@ TEST_F(Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
     EXPECT_EQ(control(pet, "img")->accessibleName(), "Uovo");
     EXPECT_EQ(QApplication::focusWidget(), control(pet, "testo"))
         << "Nascita hid itself: the keyboard goes on to the next control in tab order";
+    tk::WindowCore::loadedWindows().front()->setText("testo", "ho fame");
+    EXPECT_EQ(control<QLineEdit>(pet, "testo")->cursorPosition(), 7) << "the caret after the need the program wrote";
 }
 
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};

@@ -439,6 +439,10 @@ TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndTheKeyboardMovesOnFr
     EXPECT_EQ(accessibleName(img), L"Uovo");
     EXPECT_EQ(GetFocus(), find(top, petControls[7]))
         << "Nascita hid itself: the keyboard goes on to the next control in tab order, the speech line";
+    tk::WindowCore::loadedWindows().front()->setText("testo", "ho fame");
+    DWORD from = 0, to = 0;
+    SendMessageW(find(top, petControls[7]), EM_GETSEL, WPARAM(&from), LPARAM(&to));
+    EXPECT_EQ(std::pair(from, to), std::pair(DWORD(7), DWORD(7))) << "the caret after the need the program wrote";
 }
 
 TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)

@@ -235,7 +235,15 @@ std::string Win32Window::nativeText(std::size_t i) const
 
 void Win32Window::setNativeText(std::size_t i, std::string_view text)
 {
-    SetWindowTextW(children[i].hwnd, wide(text).c_str());
+    HWND h = children[i].hwnd;
+    SetWindowTextW(h, wide(text).c_str());
+    if (control(i).kind == Kind::TextBox) {
+        // The caret after what the program wrote, as on Linux; and a screen
+        // reader told that the line now says something else.
+        const int end = GetWindowTextLengthW(h);
+        SendMessageW(h, EM_SETSEL, end, end);
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, h, OBJID_CLIENT, CHILDID_SELF);
+    }
 }
 
 void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
