@@ -25,7 +25,7 @@ inline void put(Bytes& b, std::size_t at, std::uint32_t value, int size)
 
 enum : std::uint32_t { rgb = 0, rle8 = 1, rle4 = 2, bitfields = 3 };
 
-struct Spec {
+struct Recipe {
     int width = 3;
     int height = 2; // negative: top-down
     int bits = 24;
@@ -36,19 +36,19 @@ struct Spec {
     std::array<std::uint32_t, 3> masks = {0xF800, 0x07E0, 0x001F};
 };
 
-// Where a file made from `spec` keeps each field, for the faults below.
+// Where a file made from a recipe keeps each field, for the faults below.
 constexpr std::size_t sizeField = 2, offsetField = 10, widthField = 18, heightField = 22, bitsField = 28,
                       compressionField = 30, sizeImageField = 34, coloursField = 46, firstMask = 54;
 
-inline std::size_t rowBytes(const Spec& s) { return (std::size_t(s.width) * s.bits + 31) / 32 * 4; }
+inline std::size_t rowBytes(const Recipe& s) { return (std::size_t(s.width) * s.bits + 31) / 32 * 4; }
 
-inline std::size_t pixelOffset(const Spec& s)
+inline std::size_t pixelOffset(const Recipe& s)
 {
     const std::size_t masks = s.compression == bitfields && s.header == 40 ? 12 : 0;
     return 14 + s.header + masks + s.colours * (s.header == 12 ? 3 : 4);
 }
 
-inline Bytes build(const Spec& s)
+inline Bytes build(const Recipe& s)
 {
     const std::size_t offset = pixelOffset(s);
     const Bytes pixels = s.pixels.empty() ? Bytes(rowBytes(s) * std::abs(s.height), 0) : s.pixels;
@@ -98,10 +98,10 @@ inline Bytes cut(Bytes b, std::size_t size)
 
 // A 2 x 2 picture in run-length codes over two colours: `codes` with the end
 // code after them.
-inline Spec runLength(int bits, Bytes codes)
+inline Recipe runLength(int bits, Bytes codes)
 {
     codes.insert(codes.end(), {0, 1});
-    return Spec{.width = 2, .height = 2, .bits = bits, .compression = bits == 8 ? rle8 : rle4, .colours = 2,
+    return Recipe{.width = 2, .height = 2, .bits = bits, .compression = bits == 8 ? rle8 : rle4, .colours = 2,
                 .pixels = codes};
 }
 
