@@ -33,7 +33,7 @@ public:
 
     std::vector<std::string> drawn; // the file name of every picture shown, in order
     std::string focused;
-    std::map<std::string, std::string> names; // the names screen readers were given
+    std::vector<std::string> renamed; // every name a screen reader was told of, in order
     bool onScreen = false;
     bool removalAsked = false;
 
@@ -46,7 +46,7 @@ protected:
     {
         drawn.push_back(std::filesystem::path(shownPath).filename().string());
     }
-    void setAccessibleName(std::size_t i, std::string_view name) override { names[std::string(control(i).name)] = name; }
+    void setAccessibleName(std::size_t, std::string_view name) override { renamed.emplace_back(name); }
     void focus(std::size_t i) override { focused = control(i).name; }
     bool hasFocus(std::size_t i) const override { return focused == control(i).name; }
     void showNative() override { onScreen = true; }

@@ -155,6 +155,14 @@ TEST(GameTime, DeathBySleepinessBringsTheChickBack)
     EXPECT_EQ(game.line(), "ho sonno") << "its needs resume; at 70 s sleepiness ticks before hunger";
 }
 
+TEST(GameTime, AScreenReaderHearsOfEachNewPictureButNotOfEachRedraw)
+{
+    Game game;
+    game.at(1).click("pul4").at(10).click("pul2").at(20);
+    EXPECT_EQ(game.window.renamed, (std::vector<std::string>{"Uovo", "Pulcino", "Pulcino che mangia", "Pulcino"}))
+        << "the chick is redrawn every 3 s";
+}
+
 TEST(GameTime, WithNoPetHatchedTheFirstCheckLetsOneAppear)
 {
     Game game;

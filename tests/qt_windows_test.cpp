@@ -569,6 +569,8 @@ TEST_F(Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
     QWidget* pet = petWindow();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(pet)->role(), QAccessible::Window) << "a frame";
     EXPECT_EQ(control(pet, "img")->accessibleName(), "Nessuna immagine");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control(pet, "img"))->role(), QAccessible::Graphic)
+        << "an image, before its first picture too";
     EXPECT_EQ(control(pet, "testo")->accessibleName(), "Il pulcino dice");
     control(pet, "pul4")->setFocus();
     QTest::keyClick(control(pet, "pul4"), Qt::Key_Space);

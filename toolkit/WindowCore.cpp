@@ -45,6 +45,8 @@ Window& load(const Layout& layout) { return WindowCore::adopt(platform::createWi
 
 WindowCore::WindowCore(const Layout& layout) : description(layout), time(clock()), schedule(time.now())
 {
+    for (const Control& c : layout.controls)
+        names.emplace_back(c.accessibleName);
     for (const Timer& timer : layout.timers)
         schedule.add(timer.interval);
 }
@@ -124,7 +126,12 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
     const std::vector<std::uint8_t> bytes = readCheckedBmp(file);
     drawPicture(box, bytes, file.shown);
-    setAccessibleName(box, accessibleName);
+    // The chick is redrawn every few seconds; a screen reader hears of it
+    // only when it becomes something else.
+    if (names[box] != accessibleName) {
+        names[box] = accessibleName;
+        setAccessibleName(box, accessibleName);
+    }
 }
 
 void WindowCore::show()

@@ -107,6 +107,8 @@ private:
     void focusNextAfter(std::size_t from);
 
     Layout description;
+    // What a screen reader calls each control now.
+    std::vector<std::string> names;
     std::map<std::string, std::function<void()>, std::less<>> handlers;
     const Clock& time;
     Schedule schedule;

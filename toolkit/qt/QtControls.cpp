@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "QtControls.h"
 
+#include <QAccessibleWidget>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -158,6 +159,15 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts)
 }
 
 QLabel* makePictureBox(QWidget* parent) { return new PictureBox(parent); }
+
+// A label says "image" only while it holds a pixmap; the box is the pet
+// itself, so it is an image throughout, named by what it shows.
+QAccessibleInterface* pictureBoxAccessible(QObject* object)
+{
+    if (auto* box = dynamic_cast<PictureBox*>(object))
+        return new QAccessibleWidget(box, QAccessible::Graphic);
+    return nullptr;
+}
 
 // One of the formats Qt reads itself, read without loading (and keeping in
 // memory) every image plugin on the system to ask it first.

@@ -15,6 +15,7 @@
 
 #include "../Layout.h"
 
+class QAccessibleInterface;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -33,6 +34,9 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts);
 // The picture box: its picture in the top-left corner, a focus mark when it
 // has the keyboard.
 QLabel* makePictureBox(QWidget* parent);
+// The picture box as screen readers see it: an image, before its first
+// picture too; null for any other object.
+QAccessibleInterface* pictureBoxAccessible(QObject* object);
 
 // A checked BMP file as an image in the screen's format, if it is one of the
 // plain kinds; a null image otherwise.

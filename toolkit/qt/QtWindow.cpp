@@ -47,7 +47,7 @@ QRect pixels(const Twips& t)
 class TopLevel final : public QWidget {
 public:
     TopLevel(Window& owner, const Layout& layout)
-        : owner(owner), dialog(layout.dialog), closesOnKeys(layout.dialog && layout.controls.empty())
+        : dialog(layout.dialog), owner(owner), closesOnKeys(layout.dialog && layout.controls.empty())
     {
     }
 
@@ -81,12 +81,8 @@ QAccessibleInterface* windowRole(const QString&, QObject* object)
 {
     if (auto* top = dynamic_cast<TopLevel*>(object))
         return new QAccessibleWidget(top, top->dialog ? QAccessible::Dialog : QAccessible::Window);
-    return nullptr;
+    return pictureBoxAccessible(object);
 }
-
-namespace {
-
-} // namespace
 
 class QtWindow final : public WindowCore {
 public:

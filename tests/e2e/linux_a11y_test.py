@@ -1,0 +1,181 @@
+# SPDX-License-Identifier: MIT
+"""The real Linux program as a screen reader meets it: over AT-SPI, on a
+session bus and an accessibility bus of the test's own, which it starts and
+stops by their process ids."""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from desktop import Desktop
+
+PROGRAM = sys.argv.pop(1)
+
+
+class AccessibilityBus:
+    """A D-Bus session bus with the accessibility bus behind it, switched on
+    the way a screen reader switches it on."""
+
+    def __init__(self, display):
+        # The registry daemon is started detached; as a subreaper this
+        # process gets it back as a child, to stop and to reap.
+        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+        self.runtime = tempfile.mkdtemp(prefix="covarella-a11y-")
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
+        os.environ["DISPLAY"] = display
+        self.session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.stdout.readline().strip()
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         start_new_session=True, stderr=subprocess.DEVNULL)
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        end = time.monotonic() + 10
+        while True:
+            try:
+                bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                              GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                              None, Gio.DBusCallFlags.NONE, 1000)
+                break
+            except GLib.Error:
+                if time.monotonic() > end:
+                    raise
+                time.sleep(0.1)
+
+    def close(self):
+        # Everything the launcher started is in its session: the bus behind
+        # it and the registry daemon.
+        started = [pid for pid in self._processes() if self._session_of(pid) == self.launcher.pid]
+        for pid in started + [self.session.pid]:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for pid in started:
+            try:
+                os.waitpid(pid, 0)
+            except ChildProcessError:
+                pass
+        self.session.wait()
+        self.session.stdout.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        left = [pid for pid in started if os.path.exists("/proc/%d" % pid)]
+        assert not left, "daemons outlived the test: %s" % left
+
+    @staticmethod
+    def _processes():
+        return [int(p) for p in os.listdir("/proc") if p.isdigit()]
+
+    @staticmethod
+    def _session_of(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                return int(stat.read().rsplit(")", 1)[1].split()[3])
+        except (OSError, IndexError, ValueError):
+            return None
+
+
+class ScreenReader(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop()
+        cls.bus = AccessibilityBus(cls.desktop.env["DISPLAY"])
+        # The accessibility library finds its bus when it is first loaded.
+        global pyatspi, GLib
+        import pyatspi
+        from gi.repository import GLib
+        cls.heard = []
+        cls.listener = lambda event: cls.heard.append(event)
+        for kind in ("object:property-change:accessible-name", "object:text-changed:insert"):
+            pyatspi.Registry.registerEventListener(cls.listener, kind)
+
+    @classmethod
+    def tearDownClass(cls):
+        pyatspi.Registry.deregisterEventListener(cls.listener, "object:property-change:accessible-name",
+                                                 "object:text-changed:insert")
+        cls.bus.close()
+        cls.desktop.close()
+
+    def start(self):
+        """The program's accessible application, with its title window up."""
+        program = subprocess.Popen([PROGRAM], env=dict(os.environ, **self.desktop.env),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def stop():
+            program.kill()
+            program.wait()
+        self.addCleanup(stop)
+        end = time.monotonic() + 30
+        while time.monotonic() < end:
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == program.pid and app.childCount:
+                    return app
+            time.sleep(0.1)
+        self.fail("the program never showed itself over AT-SPI")
+
+    def listen(self, seconds):
+        """Takes in the events of the next `seconds`; gives (kind, role, name, detail)."""
+        self.heard.clear()
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        return [(e.type, e.source.getRoleName(), e.source.name, e.any_data if isinstance(e.any_data, str) else None)
+                for e in self.heard]
+
+    def find(self, within, role, name=None):
+        if within.getRoleName() == role and name in (None, within.name):
+            return within
+        for child in within:
+            found = self.find(child, role, name)
+            if found is not None:
+                return found
+        return None
+
+    def press(self, button):
+        button.queryAction().doAction(0)
+
+    def pet_window(self):
+        app = self.start()
+        title = app[0]
+        self.assertEqual((title.getRoleName(), title.name), ("dialog", "Covarella"))
+        self.assertIn("Versione 1.00", title.description, "the title picture's text, read out")
+        self.press(self.find(title, "push button", "OK"))
+        end = time.monotonic() + 10
+        while time.monotonic() < end and not (app.childCount == 1 and app[0].getRoleName() == "frame"):
+            time.sleep(0.1)
+        return app[0]
+
+    def test_the_pet_window_names_each_control_in_italian(self):
+        pet = self.pet_window()
+        self.assertEqual((pet.getRoleName(), pet.name), ("frame", "Covarella"))
+        self.assertEqual(self.find(pet, "image").name, "Nessuna immagine")
+        self.assertEqual(self.find(pet, "text").name, "Il pulcino dice")
+        self.assertIsNotNone(self.find(pet, "push button", "Nascita"))
+        menus = [item.name for item in self.find(pet, "menu bar")]
+        self.assertEqual(menus, ["Esci", "Informazioni"])
+
+    def test_a_screen_reader_hears_the_egg_hatch_and_the_chick_ask_for_food(self):
+        pet = self.pet_window()
+        loaded = time.monotonic()
+        self.press(self.find(pet, "push button", "Nascita"))
+        heard = self.listen(1)
+        self.assertIn(("object:property-change:accessible-name", "image", "Uovo", None), heard)
+        heard = self.listen(loaded + 10.8 - time.monotonic())
+        names = [name for kind, role, name, _ in heard if kind.startswith("object:property-change:accessible-name")]
+        self.assertEqual(names, ["Pulcino"], "the chick is redrawn every 3 s, but only its arrival is news")
+        said = [(role, name, text) for kind, role, name, text in heard if kind.startswith("object:text-changed:insert")]
+        self.assertEqual(said, [("text", "Il pulcino dice", "ho fame")], "the need, announced on the speech line")
+        self.assertEqual(self.find(pet, "text").queryText().getText(0, -1), "ho fame")
+
+
+if __name__ == "__main__":
+    unittest.main()
