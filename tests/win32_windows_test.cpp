@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
 #include <psapi.h>
 #include <wincodec.h>
 
@@ -418,30 +419,59 @@ TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
     EXPECT_LE(std::int64_t(end.resident) - std::int64_t(afterFirstThousand.resident), 1024 * 1024) << "bytes more";
 }
 
-// The name Windows' accessibility layer gives a picture box: its window
-// text. (Wine's oleacc answers no IAccessible for a window class of a
-// program's own, so the test reads the text the layer would read.)
-std::wstring accessibleName(HWND control)
+// What Windows' accessibility layer tells a screen reader of a window's
+// client area, asked as a screen reader asks.
+struct Heard {
+    LONG role = 0;
+    std::wstring name, description;
+};
+
+Heard heard(HWND window)
 {
-    wchar_t text[128]{};
-    GetWindowTextW(control, text, 128);
-    return text;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))))
+        return {};
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role{};
+    BSTR name = nullptr, description = nullptr;
+    object->get_accRole(self, &role);
+    object->get_accName(self, &name);
+    object->get_accDescription(self, &description);
+    Heard h{role.vt == VT_I4 ? role.lVal : 0, name ? name : L"", description ? description : L""};
+    SysFreeString(name);
+    SysFreeString(description);
+    object->Release();
+    return h;
 }
 
-TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndTheKeyboardMovesOnFromNascita)
+TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
 {
-    Form2::show();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Form1::show();
+    HWND title = FindWindowW(L"CovarellaWindow", L"Covarella");
+    const Heard titleWindow = heard(title);
+    EXPECT_EQ(titleWindow.role, ROLE_SYSTEM_DIALOG);
+    EXPECT_NE(titleWindow.description.find(L"Versione 1.00"), std::wstring::npos) << "the title picture's text";
+    SendMessageW(FindWindowExW(title, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
+
     HWND top = petWindow();
-    HWND img = find(top, petControls[6]), nascita = find(top, petControls[0]);
-    EXPECT_EQ(accessibleName(img), L"Nessuna immagine");
+    EXPECT_EQ(heard(top).role, ROLE_SYSTEM_CLIENT) << "a plain frame, as Windows has it";
+    HWND img = find(top, petControls[6]), nascita = find(top, petControls[0]), testo = find(top, petControls[7]);
+    EXPECT_EQ(heard(img).role, ROLE_SYSTEM_GRAPHIC);
+    EXPECT_EQ(heard(img).name, L"Nessuna immagine");
+    EXPECT_EQ(heard(testo).name, L"Il pulcino dice");
+    EXPECT_EQ(heard(testo).role, ROLE_SYSTEM_TEXT);
     SetFocus(nascita);
     SendMessageW(nascita, BM_CLICK, 0, 0);
-    EXPECT_EQ(accessibleName(img), L"Uovo");
-    EXPECT_EQ(GetFocus(), find(top, petControls[7]))
+    EXPECT_EQ(heard(img).name, L"Uovo");
+    EXPECT_EQ(GetFocus(), testo)
         << "Nascita hid itself: the keyboard goes on to the next control in tab order, the speech line";
     tk::WindowCore::loadedWindows().front()->setText("testo", "ho fame");
     DWORD from = 0, to = 0;
-    SendMessageW(find(top, petControls[7]), EM_GETSEL, WPARAM(&from), LPARAM(&to));
+    SendMessageW(testo, EM_GETSEL, WPARAM(&from), LPARAM(&to));
     EXPECT_EQ(std::pair(from, to), std::pair(DWORD(7), DWORD(7))) << "the caret after the need the program wrote";
 }
 
@@ -451,6 +481,7 @@ TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
         tk::load(Form3::layout).show();
         HWND about = FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore");
         ASSERT_NE(about, nullptr);
+        EXPECT_EQ(heard(about).role, ROLE_SYSTEM_DIALOG);
         PostMessageW(about, WM_KEYDOWN, key, 1);
         EXPECT_EQ(application.run(), 0) << "the about window, the only one, closed";
         EXPECT_FALSE(IsWindow(about)) << key;

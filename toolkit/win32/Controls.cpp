@@ -3,6 +3,10 @@
 // with an Italian context menu.
 #include "Controls.h"
 
+#include "../Layout.h"
+#include "Accessible.h"
+#include "Text.h"
+
 #include <commctrl.h>
 #include <windowsx.h>
 
@@ -58,15 +62,27 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KILLFOCUS: // the focus mark comes and goes
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
+    case WM_GETOBJECT:
+        if (const LRESULT object = answerGetObject(hwnd, wParam, lParam, {ROLE_SYSTEM_GRAPHIC, {}, {}}))
+            return object;
+        break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 // The text box's context menu, in Italian whatever the system's language.
-LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control)
 {
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(hwnd, TextBoxProc, 0);
+    if (message == WM_GETOBJECT) {
+        // Windows names an edit control after a label before it; this one
+        // has none, so it carries its name itself.
+        const std::string_view name = reinterpret_cast<const Control*>(control)->accessibleName;
+        if (!name.empty())
+            if (const LRESULT object = answerGetObject(hwnd, wParam, lParam, {0, wide(name), {}}))
+                return object;
+    }
     if (message != WM_CONTEXTMENU)
         return DefSubclassProc(hwnd, message, wParam, lParam);
 

@@ -17,12 +17,13 @@ struct PictureBoxState {
 };
 
 // The picture box: its picture at its own size in the top-left corner,
-// clipped by the box.
+// clipped by the box; to screen readers an image named by its window text.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A subclass of the edit control: its context menu in Italian, whatever the
-// system's language.
-LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+// system's language, and its name for screen readers. Its reference data is
+// the layout's Control, which outlives the window.
+LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control);
 
 // A picture in the top-left corner at the screen's scale: its own size at
 // 96 dpi, twice it at 192 dpi. Whole scales keep the pixels sharp.

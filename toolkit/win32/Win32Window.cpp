@@ -12,6 +12,7 @@
 #include "../Failure.h"
 #include "../Platform.h"
 #include "../Twips.h"
+#include "Accessible.h"
 #include "Controls.h"
 #include "Dpi.h"
 #include "Text.h"
@@ -151,7 +152,7 @@ void Win32Window::createControls()
             throw std::runtime_error("impossibile creare il controllo " + std::string(c.name));
         Child& child = children.emplace_back(Child{h, place, nullptr});
         if (c.kind == Kind::TextBox)
-            SetWindowSubclass(h, TextBoxProc, 0, 0);
+            SetWindowSubclass(h, TextBoxProc, 0, reinterpret_cast<DWORD_PTR>(&c));
         if (c.kind == Kind::PictureBox) {
             child.state = std::make_unique<PictureBoxState>(PictureBoxState{nullptr, background.get()});
             SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(child.state.get()));
@@ -411,6 +412,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETOBJECT:
+        return OnGetObject(wParam, lParam);
     case WM_CLOSE:
         unload(); // the close box unloads the window
         return 0;
@@ -453,6 +456,17 @@ void Win32Window::OnPaint()
     HDC dc = BeginPaint(hwnd(), &paint);
     drawAtCorner(dc, picture.get(), dpi);
     EndPaint(hwnd(), &paint);
+}
+
+// The title and about windows are dialogs to a screen reader, and say what
+// their picture says; the pet window is a plain frame, as Windows has it.
+LRESULT Win32Window::OnGetObject(WPARAM wParam, LPARAM lParam)
+{
+    if (layout().dialog)
+        if (const LRESULT object = answerGetObject(
+                hwnd(), wParam, lParam, {ROLE_SYSTEM_DIALOG, {}, wide(layout().description)}))
+            return object;
+    return DefWindowProcW(hwnd(), WM_GETOBJECT, wParam, lParam);
 }
 
 LRESULT Win32Window::OnCtlColor(HDC dc)

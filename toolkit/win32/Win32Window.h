@@ -68,6 +68,7 @@ private:
     void OnPaint();
     void OnActivate(bool active);
     void OnDpiChanged(UINT newDpi, const RECT& suggested);
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
     LRESULT OnCtlColor(HDC dc);
 
     HWND hwnd() const { return window.get(); }
