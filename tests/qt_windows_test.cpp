@@ -27,6 +27,7 @@
 #include "BmpSuiteReferences.h"
 #include "ExpectedLayout.h"
 #include "PetWindowPlay.h"
+#include "ScreenScale.h"
 #include "Support.h"
 #include "toolkit/Application.h"
 #include "toolkit/BmpCheck.h"
@@ -34,6 +35,7 @@
 #include "toolkit/Window.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
+#include "windows/Form3.h"
 
 namespace {
 
@@ -176,6 +178,37 @@ TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
     EXPECT_EQ(embedded.size(), 126118);
     const QImage shot = title->findChild<QWidget*>("client")->grab().toImage();
     EXPECT_EQ(shot.pixelColor(380, 380), QColor(Qt::yellow)) << "the picture's yellow ground";
+}
+
+// Every picture at the screen's scale: a telling pixel of each sits where
+// the scale puts it. Run at 96 dpi with the rest, and on its own at 144 and
+// 192 (QT_SCALE_FACTOR 1.5 and 2).
+TEST_F(Windows, EachPictureSitsWhereTheScreensScalePutsIt)
+{
+    const int dpi = testDpi();
+    auto expectAtScale = [dpi](const char* what, const QImage& picture, QWidget* on, QPoint corner) {
+        const QImage plain = picture.convertToFormat(QImage::Format_RGB32);
+        const auto t = telltale(plain.width(), plain.height(),
+                                [&](int x, int y) { return plain.pixel(x, y) & 0xFFFFFFu; }, dpi);
+        ASSERT_TRUE(t) << what << " has no pixel that tells its scale";
+        const QImage shown = on->grab().toImage();
+        ASSERT_EQ(qRound(shown.devicePixelRatio() * 96), dpi) << "the screen's scale";
+        const QPoint at = corner * shown.devicePixelRatio() + QPoint(t->screenX(dpi), t->screenY(dpi));
+        EXPECT_EQ(shown.pixel(at) & 0xFFFFFFu, t->colour)
+            << what << ": " << testing::PrintToString(*t) << " at " << at.x() << ", " << at.y();
+    };
+    Form1::show();
+    QWidget* title = topLevel("Covarella");
+    expectAtScale("the title picture", QImage(":/covarella/title.bmp"), title->findChild<QWidget*>("client"), {});
+    click(title, "Command1");
+    QWidget* pet = petWindow();
+    click(pet, "pul4");
+    auto* box = control<QLabel>(pet, "img");
+    expectAtScale("the egg", QImage(QString::fromStdString(pictureOnDisk(pet::Picture::uovo).string())), box,
+                  box->contentsRect().topLeft());
+    tk::load(Form3::layout).show();
+    expectAtScale("the about picture", QImage(":/covarella/about.bmp"),
+                  topLevel("Informazioni sull'autore")->findChild<QWidget*>("client"), {});
 }
 
 TEST_F(Windows, OkLeavesExactlyThePetWindow)

@@ -13,15 +13,18 @@
 #include <cstring>
 #include <fstream>
 
+#include "assets/resource.h"
 #include "BmpCorpus.h"
 #include "BmpSuiteReferences.h"
 #include "ExpectedLayout.h"
 #include "PetWindowPlay.h"
+#include "ScreenScale.h"
 #include "Support.h"
 #include "toolkit/Application.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
 #include "toolkit/win32/Controls.h"
+#include "toolkit/win32/Dpi.h"
 #include "toolkit/Dispatch.h"
 #include "windows/Form1.h"
 #include "windows/Form3.h"
@@ -417,6 +420,48 @@ TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
     // The allocator may keep a page or two more; a leak of even a few bytes a
     // picture would show as megabytes.
     EXPECT_LE(std::int64_t(end.resident) - std::int64_t(afterFirstThousand.resident), 1024 * 1024) << "bytes more";
+}
+
+// Every picture at the screen's scale: a telling pixel of each sits where
+// the scale puts it, read back from the screen. Run at 96 dpi with the rest,
+// and on its own at 144 and 192 (Wine's LogPixels, in a prefix of its own).
+TEST_F(Win32Windows, EachPictureSitsWhereTheScreensScalePutsIt)
+{
+    const int dpi = testDpi();
+    auto expectAtScale = [dpi](const char* what, HBITMAP picture, HWND on) {
+        ASSERT_NE(picture, nullptr) << what;
+        BITMAP info{};
+        GetObjectW(picture, sizeof info, &info);
+        const std::vector<std::uint32_t> pixels = pixelsOf(picture);
+        DeleteObject(picture);
+        const auto t = telltale(
+            info.bmWidth, info.bmHeight,
+            [&](int x, int y) { return pixels[std::size_t(y) * info.bmWidth + x] & 0xFFFFFFu; }, dpi);
+        ASSERT_TRUE(t) << what << " has no pixel that tells its scale";
+        ASSERT_EQ(int(tk::win32::windowDpi(on)), dpi) << "the screen's scale";
+        UpdateWindow(on);
+        HDC dc = GetDC(on);
+        const COLORREF shown = GetPixel(dc, t->screenX(dpi), t->screenY(dpi));
+        ReleaseDC(on, dc);
+        const std::uint32_t shownColour = GetRValue(shown) << 16 | GetGValue(shown) << 8 | GetBValue(shown);
+        EXPECT_EQ(shownColour, t->colour) << what << ": " << testing::PrintToString(*t);
+    };
+    auto embedded = [](int id) {
+        return static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    };
+    Form1::show();
+    HWND title = FindWindowW(L"CovarellaWindow", L"Covarella");
+    expectAtScale("the title picture", embedded(IDB_TITLE), title);
+    SendMessageW(FindWindowExW(title, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
+    HWND pet = petWindow();
+    SendMessageW(find(pet, petControls[0]), BM_CLICK, 0, 0);
+    expectAtScale("the egg",
+                  static_cast<HBITMAP>(LoadImageW(nullptr, pictureOnDisk(pet::Picture::uovo).wstring().c_str(),
+                                                  IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)),
+                  find(pet, petControls[6]));
+    tk::load(Form3::layout).show();
+    expectAtScale("the about picture", embedded(IDB_ABOUT), FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore"));
 }
 
 // What Windows' accessibility layer tells a screen reader of a window's

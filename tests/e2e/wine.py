@@ -22,6 +22,15 @@ def map_drive(prefix, letter, folder):
     os.symlink(folder, link)
 
 
+def set_dpi(prefix, dpi):
+    """The screen's DPI as Wine reports it to programs in the prefix."""
+    env = environment(prefix)
+    env.pop("DISPLAY", None)
+    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                    "/d", str(dpi), "/f"], env=env, check=True, capture_output=True, timeout=120)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+
+
 def prepare(prefix, managed=True, template=None):
     """Makes the prefix, as a copy of `template` where one is given."""
     env = environment(prefix)

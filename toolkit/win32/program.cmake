@@ -8,12 +8,20 @@ foreach(name IN LISTS COVARELLA_PICTURES)
   list(APPEND pictures ${CMAKE_SOURCE_DIR}/assets/pictures/${name}.bmp)
 endforeach()
 
+# The program's resources: the title and about pictures, the icon, the
+# manifest and the version. The window tests carry them too.
+function(covarella_resources target)
+  set(rc ${CMAKE_SOURCE_DIR}/assets/covarella.rc)
+  target_sources(${target} PRIVATE ${rc})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
+endfunction()
+
 function(covarella_finish_executable target)
+  covarella_resources(${target})
   # Terminate.cpp stands in for a part of the C++ library, so it goes into
   # the program itself, ahead of the library.
-  target_sources(${target} PRIVATE assets/covarella.rc toolkit/win32/Terminate.cpp)
-  set_source_files_properties(assets/covarella.rc PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
+  target_sources(${target} PRIVATE toolkit/win32/Terminate.cpp)
   target_link_options(${target} PRIVATE -mwindows -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
 
   # What a user unpacks at the root of a drive: one folder, covarella\, with
