@@ -614,6 +614,28 @@ TEST_F(Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
     EXPECT_EQ(control<QLineEdit>(pet, "testo")->cursorPosition(), 7) << "the caret after the need the program wrote";
 }
 
+// The picture box takes the keyboard first, and shows it has it: a focus
+// rectangle just inside its edge, gone when the focus moves on. As with
+// every control in Qt's style, the marks show once the keyboard is in use.
+TEST_F(Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
+{
+    Form2::show();
+    QWidget* pet = petWindow();
+    auto* img = control<QLabel>(pet, "img");
+    ASSERT_EQ(QApplication::focusWidget(), img);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control(pet, "pul4"));
+    const QImage unfocused = img->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), img);
+    const QImage focused = img->grab().toImage();
+    const int y = img->contentsRect().top() + 2;
+    int marked = 0;
+    for (int x = 0; x < focused.width(); ++x)
+        marked += focused.pixel(x, y) != unfocused.pixel(x, y);
+    EXPECT_GT(marked, focused.width() / 4) << "the line along the top";
+}
+
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
 
 TEST_P(AboutWindowKey, ClosesTheAboutWindow)

@@ -520,6 +520,52 @@ TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
     EXPECT_EQ(std::pair(from, to), std::pair(DWORD(7), DWORD(7))) << "the caret after the need the program wrote";
 }
 
+// The speech line's text sits in the middle of its height, as on Linux, and
+// a click anywhere in the box reaches it.
+TEST_F(Win32Windows, TheSpeechLineSitsInTheMiddleOfItsBox)
+{
+    Form2::show();
+    HWND testo = find(petWindow(), petControls[7]);
+    RECT window, client;
+    GetWindowRect(testo, &window);
+    GetClientRect(testo, &client);
+    MapWindowPoints(testo, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int above = client.top - window.top, below = window.bottom - client.bottom;
+    EXPECT_GT(above, 4) << "the line is not at the top";
+    EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
+    EXPECT_EQ(SendMessageW(testo, WM_NCHITTEST, 0, MAKELPARAM(window.left + 5, window.top + 3)), HTCLIENT);
+}
+
+// The picture box takes the keyboard first, and shows it has it: a focus
+// rectangle just inside its edge, gone when the focus moves on.
+TEST_F(Win32Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
+{
+    Form2::show();
+    HWND top = petWindow(), img = find(top, petControls[6]);
+    ASSERT_EQ(GetFocus(), img);
+    auto rowInside = [img] {
+        UpdateWindow(img);
+        RECT area;
+        GetClientRect(img, &area);
+        std::vector<COLORREF> row;
+        HDC dc = GetDC(img);
+        for (int x = 0; x < area.right; ++x)
+            row.push_back(GetPixel(dc, x, 2));
+        ReleaseDC(img, dc);
+        return row;
+    };
+    const std::vector<COLORREF> focused = rowInside();
+    SetFocus(find(top, petControls[0]));
+    const std::vector<COLORREF> unfocused = rowInside();
+    ASSERT_EQ(focused.size(), unfocused.size());
+    std::size_t marked = 0;
+    for (std::size_t x = 0; x < focused.size(); ++x)
+        marked += focused[x] != unfocused[x];
+    EXPECT_GT(marked, focused.size() / 4) << "the dotted line along the top";
+    SetFocus(img);
+    EXPECT_EQ(rowInside(), focused) << "the mark comes back with the focus";
+}
+
 TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
 {
     for (UINT key : {VK_ESCAPE, VK_RETURN}) {

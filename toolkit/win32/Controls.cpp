@@ -70,11 +70,75 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+int textHeight(HWND box)
+{
+    HDC dc = GetDC(box);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    return metrics.tmHeight;
+}
+
+// A one-line edit control writes its text at the top of the box. The line
+// sits in the middle, as on Linux: the spare height goes above and below the
+// client area, into margins the box paints itself.
+LRESULT OnTextBoxCalcSize(HWND box, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = DefSubclassProc(box, WM_NCCALCSIZE, wParam, lParam);
+    RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : *reinterpret_cast<RECT*>(lParam);
+    const int spare = int(client.bottom - client.top) - textHeight(box);
+    if (spare > 1) {
+        client.top += spare / 2;
+        client.bottom -= spare - spare / 2;
+    }
+    return result;
+}
+
+LRESULT OnTextBoxNcPaint(HWND box, WPARAM wParam, LPARAM lParam)
+{
+    DefSubclassProc(box, WM_NCPAINT, wParam, lParam); // the edge
+    RECT window, client;
+    GetWindowRect(box, &window);
+    GetClientRect(box, &client);
+    MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    RECT inside{0, 0, window.right - window.left, window.bottom - window.top};
+    InflateRect(&inside, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    HDC dc = GetWindowDC(box);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    // The ground the box's owner gives it, as for the text itself.
+    const auto ground = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(box), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
+    FillRect(dc, &inside, ground ? ground : GetSysColorBrush(COLOR_WINDOW));
+    ReleaseDC(box, dc);
+    return 0;
+}
+
+} // namespace
+
 // The text box's context menu, in Italian whatever the system's language.
 LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control)
 {
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(hwnd, TextBoxProc, 0);
+    switch (message) {
+    case WM_NCCALCSIZE: return OnTextBoxCalcSize(hwnd, wParam, lParam);
+    case WM_NCPAINT: return OnTextBoxNcPaint(hwnd, wParam, lParam);
+    case WM_NCHITTEST: { // the margins are the box's too
+        const LRESULT hit = DefSubclassProc(hwnd, message, wParam, lParam);
+        return hit == HTNOWHERE ? HTCLIENT : hit;
+    }
+    case WM_SETFONT: { // a new font, new margins
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return result;
+    }
+    }
     if (message == WM_GETOBJECT) {
         // Windows names an edit control after a label before it; this one
         // has none, so it carries its name itself.

@@ -20,8 +20,9 @@ struct PictureBoxState {
 // clipped by the box; to screen readers an image named by its window text.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A subclass of the edit control: its context menu in Italian, whatever the
-// system's language, and its name for screen readers. Its reference data is
+// A subclass of the edit control: its line in the middle of its height, its
+// context menu in Italian whatever the system's language, and its name for
+// screen readers. Its reference data is
 // the layout's Control, which outlives the window.
 LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control);
 
