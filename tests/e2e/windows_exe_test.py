@@ -14,7 +14,7 @@ EXE, ZIP = sys.argv.pop(1), sys.argv.pop(1)
 COMMENTS = ("It is a great program.I hope you will enjoy it for much time, and distribute it to your friend."
             "             HEAR IT, SEE IT, DO IT!  ")
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll", "advapi32.dll",
-                "shell32.dll", "ole32.dll", "oleacc.dll", "oleaut32.dll"}
+                "shell32.dll", "ole32.dll"}
 
 # What Windows 7 SP1 lacks: imported directly, any of these stops the program
 # from starting there. Such a function is looked up when the program runs.

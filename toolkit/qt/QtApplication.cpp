@@ -55,6 +55,11 @@ public:
         // a megabyte, freed at once. Kept out of the heap, they go back to
         // the system when freed, instead of leaving the heap grown behind them.
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        // Qt has loaded the plugins it needs by now: the platform, its theme
+        // and input methods. Every picture the program reads is in a format
+        // Qt reads itself, and without this Qt would load every image plugin
+        // on the system, and keep them, to ask about its own style's icons.
+        QApplication::setLibraryPaths({});
         QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));

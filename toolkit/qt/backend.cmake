@@ -8,13 +8,14 @@ target_sources(toolkit PRIVATE
   toolkit/qt/QtPictures.cpp
   toolkit/qt/QtWindow.cpp)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)
-# Stored as they are: no decompression at start, and no compression library
-# in memory. The window icon comes as PNGs, which Qt reads without loading
-# any image plugin.
+# The title and about pictures go in compressed: a few kilobytes each of the
+# program's pages stay in memory instead of the whole bitmaps. With zlib,
+# which Qt has loaded anyway; zstd would bring its own library's pages. The window icon
+# comes as PNGs, which Qt reads without loading any image plugin.
 qt_add_resources(toolkit covarella_embedded
   PREFIX /covarella
   BASE assets
-  OPTIONS --no-compress
+  OPTIONS --compress-algo zlib
   FILES assets/title.bmp assets/about.bmp assets/icons/covarella-32.png assets/icons/covarella-48.png
     assets/icons/covarella-64.png)
 

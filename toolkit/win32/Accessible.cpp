@@ -15,6 +15,30 @@ namespace {
 // not the identifier but a jump to it.
 const IID& accessibleId() { return __uuidof(IAccessible); }
 
+// The accessibility libraries, loaded the first time a screen reader asks:
+// a program nobody reads aloud does without them and their dependencies.
+struct Libraries {
+    template <typename Function>
+    static Function* find(const wchar_t* library, const char* name)
+    {
+        HMODULE module = LoadLibraryW(library);
+        return module ? reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                      : nullptr;
+    }
+
+    decltype(CreateStdAccessibleObject)* const standardObject =
+        find<decltype(CreateStdAccessibleObject)>(L"oleacc.dll", "CreateStdAccessibleObject");
+    decltype(LresultFromObject)* const answer = find<decltype(LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+    decltype(SysAllocStringLen)* const newString =
+        find<decltype(SysAllocStringLen)>(L"oleaut32.dll", "SysAllocStringLen");
+};
+
+const Libraries& libraries()
+{
+    static const Libraries loaded;
+    return loaded;
+}
+
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 class AnnotatedAccessible final : public IAccessible {
@@ -147,7 +171,7 @@ private:
     {
         if (!to)
             return E_INVALIDARG;
-        *to = SysAllocStringLen(from.data(), UINT(from.size()));
+        *to = libraries().newString(from.data(), UINT(from.size()));
         return *to ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -163,8 +187,11 @@ LRESULT answerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam, const Annotatio
     // The object id comes in the low 32 bits, sign and all.
     if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT))
         return 0;
+    const Libraries& oleacc = libraries();
+    if (!oleacc.standardObject || !oleacc.answer || !oleacc.newString)
+        return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, accessibleId(), reinterpret_cast<void**>(&standard))))
+    if (FAILED(oleacc.standardObject(hwnd, OBJID_CLIENT, accessibleId(), reinterpret_cast<void**>(&standard))))
         return 0;
     AnnotatedAccessible* annotated = nullptr;
     try {
@@ -173,7 +200,7 @@ LRESULT answerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam, const Annotatio
         standard->Release();
         return 0;
     }
-    const LRESULT answer = LresultFromObject(accessibleId(), wParam, annotated);
+    const LRESULT answer = oleacc.answer(accessibleId(), wParam, annotated);
     annotated->Release(); // the answer holds its own reference
     return answer < 0 ? 0 : answer;
 }

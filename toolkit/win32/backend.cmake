@@ -10,7 +10,7 @@ target_sources(toolkit PRIVATE
   toolkit/win32/Win32Pictures.cpp
   toolkit/win32/Win32Window.cpp)
 target_compile_definitions(toolkit PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
-target_link_libraries(toolkit PUBLIC comctl32 gdi32 oleacc oleaut32 user32)
+target_link_libraries(toolkit PUBLIC comctl32 gdi32 user32)
 # Every program built on the toolkit, the game and its tests, needs no DLL
 # beyond Windows' own: the C and C++ run times go inside.
 target_link_options(toolkit INTERFACE -static -static-libgcc -static-libstdc++)
