@@ -22,12 +22,18 @@ LINUX, WINDOWS = sys.argv[1], sys.argv[2]
 PAIRS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 ONLY = sys.argv[4] if len(sys.argv) > 4 else None  # "linux" or "windows"
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
-    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
+    """CPU time of every thread of the process, to the nanosecond: the
+    scheduler's own count, not the clock ticks of /proc/PID/stat."""
+    total = 0
+    for thread in os.listdir("/proc/%d/task" % pid):
+        try:
+            total += int(open("/proc/%d/task/%s/schedstat" % (pid, thread)).read().split()[0])
+        except (OSError, IndexError, ValueError):
+            pass
+    return total / 1e9
 
 
 def resident_kib(pid):

@@ -34,7 +34,8 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
     std::ofstream(dir / "short.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 40);
 
-    EXPECT_EQ(tk::readCheckedBmp({(dir / "good.bmp").string(), "good"}), good);
+    const tk::FileBytes read = tk::readCheckedBmp({(dir / "good.bmp").string(), "good"});
+    EXPECT_EQ(Bytes(read.begin(), read.end()), good);
     const struct {
         const char* file;
         const char* reason;

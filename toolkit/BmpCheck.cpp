@@ -214,14 +214,14 @@ std::optional<std::string> bmpProblem(Bytes d)
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> readCheckedBmp(const platform::PictureFile& file)
+FileBytes readCheckedBmp(const platform::PictureFile& file)
 {
     const std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
     // Headers and palette beside the largest picture we accept.
     if (open->size() > std::uint64_t(maxPictureBytes) + 4096)
         throw PictureError(file.shown, "l'immagine è troppo grande");
     // Read whole, in one go where the system allows.
-    std::vector<std::uint8_t> bytes(std::size_t(open->size()));
+    FileBytes bytes(std::size_t(open->size()));
     for (std::size_t done = 0; done < bytes.size();) {
         const std::size_t got = open->read(bytes.data() + done, bytes.size() - done);
         if (got == 0)
@@ -233,7 +233,7 @@ std::vector<std::uint8_t> readCheckedBmp(const platform::PictureFile& file)
     return plainPixels(std::move(bytes));
 }
 
-std::vector<std::uint8_t> plainPixels(std::vector<std::uint8_t> checked)
+FileBytes plainPixels(FileBytes checked)
 {
     const Bytes d = checked;
     if (u32(d, 14) < 40 || u32(d, 30) != bitfields)
@@ -257,7 +257,7 @@ std::vector<std::uint8_t> plainPixels(std::vector<std::uint8_t> checked)
     }
 
     const std::uint32_t pixelBytes = std::uint32_t(width * height * 4), offset = 54;
-    std::vector<std::uint8_t> plain(offset + pixelBytes, 0);
+    FileBytes plain(offset + pixelBytes, 0);
     auto put = [&](std::size_t at, std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i)
             plain[at + i] = std::uint8_t(value >> (8 * i));
@@ -284,6 +284,33 @@ std::vector<std::uint8_t> plainPixels(std::vector<std::uint8_t> checked)
         }
     }
     return plain;
+}
+
+std::optional<PictureSize> plainSize(std::span<const std::uint8_t> checked)
+{
+    const Bytes d = checked;
+    if (u32(d, 14) < 40 || u32(d, 30) != rgb || (u16(d, 28) != 24 && u16(d, 28) != 32))
+        return std::nullopt;
+    const std::int32_t height = i32(d, 22);
+    return PictureSize{i32(d, 18), height < 0 ? -height : height};
+}
+
+void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, std::size_t stride)
+{
+    const Bytes d = checked;
+    const PictureSize size = *plainSize(d);
+    const bool topDown = i32(d, 22) < 0;
+    const std::size_t step = u16(d, 28) / 8, rowBytes = (std::size_t(size.width) * step + 3) / 4 * 4;
+    for (int y = 0; y < size.height; ++y) {
+        const std::uint8_t* from = d.data() + u32(d, 10) + rowBytes * std::size_t(topDown ? y : size.height - 1 - y);
+        std::uint8_t* row = to + stride * std::size_t(y);
+        for (int x = 0; x < size.width; ++x, from += step, row += 4) {
+            row[0] = from[0];
+            row[1] = from[1];
+            row[2] = from[2];
+            row[3] = 0xFF;
+        }
+    }
 }
 
 } // namespace tk

@@ -10,10 +10,33 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tk {
+
+// A vector that leaves new bytes unset rather than zeroing them: a picture
+// file is read straight into them, half a megabyte every few seconds.
+template <typename T>
+struct LeftUnset : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = LeftUnset<U>;
+    };
+    template <typename U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+using FileBytes = std::vector<std::uint8_t, LeftUnset<std::uint8_t>>;
 
 // The picture box is 409 x 345 pixels (818 x 690 on a screen at twice the
 // density), and a picture is drawn at its own size from its top-left corner:
@@ -33,13 +56,25 @@ struct PictureFile;
 
 // Reads and checks a picture file. Throws PictureError naming `file.shown`.
 // Pixels in colour masks come back as plain 32-bit pixels (see plainPixels).
-std::vector<std::uint8_t> readCheckedBmp(const platform::PictureFile& file);
+FileBytes readCheckedBmp(const platform::PictureFile& file);
 
 // A checked file whose pixels are given by colour masks, rewritten as plain
 // 32-bit pixels, each channel scaled from its mask's width to 8 bits. The
 // platforms' decoders read unusual masks (3 bits of red, 10 of blue...)
 // each its own way, some wrongly; plain pixels they all read alike. Any
 // other file comes back as it is.
-std::vector<std::uint8_t> plainPixels(std::vector<std::uint8_t> checked);
+FileBytes plainPixels(FileBytes checked);
+
+// The picture's width and height, if a checked file's pixels are plain 24-
+// or 32-bit ones (the game's own are), which copyPlainPixels reads.
+struct PictureSize {
+    int width = 0, height = 0;
+};
+std::optional<PictureSize> plainSize(std::span<const std::uint8_t> checked);
+
+// Copies those pixels into 32-bit ones, 0xFFRRGGBB, top row first, each row
+// `stride` bytes after the last: the screen's own format on both platforms,
+// written in one pass with no decoder in between.
+void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, std::size_t stride);
 
 } // namespace tk

@@ -10,6 +10,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "../BmpCheck.h"
+
 namespace tk::qt {
 
 namespace {
@@ -115,11 +117,6 @@ protected:
     }
 };
 
-std::uint32_t u32(std::span<const std::uint8_t> d, std::size_t at)
-{
-    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | std::uint32_t(d[at + 3]) << 24;
-}
-
 } // namespace
 
 // The game's own pictures are uncompressed 24-bit files, and every file in
@@ -128,21 +125,12 @@ std::uint32_t u32(std::span<const std::uint8_t> d, std::size_t at)
 // to Qt's reader, which is slower, but only for pictures the game never has.
 QImage plainImage(std::span<const std::uint8_t> bmp)
 {
-    if (u32(bmp, 14) < 40 || u32(bmp, 30) != 0)
+    const std::optional<PictureSize> size = plainSize(bmp);
+    if (!size)
         return {};
-    const unsigned bits = bmp[28] | bmp[29] << 8;
-    if (bits != 24 && bits != 32)
-        return {};
-    const int width = int(u32(bmp, 18)), signedHeight = int(u32(bmp, 22));
-    const int height = signedHeight < 0 ? -signedHeight : signedHeight;
-    const std::size_t rowBytes = (std::size_t(width) * bits + 31) / 32 * 4, step = bits / 8;
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* from = bmp.data() + u32(bmp, 10) + rowBytes * (signedHeight < 0 ? y : height - 1 - y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, from += step)
-            to[x] = qRgb(from[2], from[1], from[0]);
-    }
+    QImage image(size->width, size->height, QImage::Format_RGB32);
+    if (!image.isNull())
+        copyPlainPixels(bmp, image.bits(), std::size_t(image.bytesPerLine()));
     return image;
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "../../assets/resource.h"
+#include "../BmpCheck.h"
 #include "../Dispatch.h"
 #include "../Failure.h"
 #include "../Platform.h"
@@ -247,13 +248,44 @@ void Win32Window::setNativeText(std::size_t i, std::string_view text)
     }
 }
 
-void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
+namespace {
+
+// The game's own pictures, and every file in colour masks, go straight into
+// a 32-bit section in one pass: no screen DC, no conversion by the system.
+Bitmap plainSection(std::span<const std::uint8_t> bmp)
 {
-    // The checked bytes go to the system's own decoder, not the file again.
+    const std::optional<PictureSize> size = plainSize(bmp);
+    if (!size)
+        return nullptr;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = size->width;
+    format.bmiHeader.biHeight = -size->height; // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    Bitmap section(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (section)
+        copyPlainPixels(bmp, static_cast<std::uint8_t*>(pixels), std::size_t(size->width) * 4);
+    return section;
+}
+
+// Any other kind goes to the system's own decoder: the checked bytes, not
+// the file again.
+Bitmap systemDecoded(std::span<const std::uint8_t> bmp)
+{
     const auto* info = reinterpret_cast<const BITMAPINFO*>(bmp.data() + sizeof(BITMAPFILEHEADER));
     const auto* bits = bmp.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data())->bfOffBits;
     const ScreenDC screen(GetDC(nullptr));
-    Bitmap decoded(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS));
+    return Bitmap(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS));
+}
+
+} // namespace
+
+void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
+{
+    Bitmap decoded = plainSize(bmp) ? plainSection(bmp) : systemDecoded(bmp);
     if (!decoded)
         throw PictureError(shownPath, "il file non è un'immagine leggibile");
     const Child& c = children[box];
