@@ -126,7 +126,8 @@ TEST_F(Win32Windows, HoursOfPicturesLeakNoGdiObject)
 // through; nothing crashes, and every good file shows.
 
 
-// A bitmap's pixels, 32 bits each, top row first.
+// A bitmap's colours, 0x00RRGGBB each, top row first. (What a 32-bit
+// bitmap holds in the top byte is not a colour, and a plain BitBlt ignores it.)
 std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap)
 {
     BITMAP info{};
@@ -142,6 +143,8 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap)
     HDC screen = GetDC(nullptr);
     GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
+    for (std::uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFFu;
     return pixels;
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "BmpCheck.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Failure.h"
 #include "Platform.h"
 
@@ -301,14 +304,18 @@ void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, st
     const PictureSize size = *plainSize(d);
     const bool topDown = i32(d, 22) < 0;
     const std::size_t step = u16(d, 28) / 8, rowBytes = (std::size_t(size.width) * step + 3) / 4 * 4;
+    const std::uint8_t* const first = d.data() + u32(d, 10);
+    const std::size_t width = std::size_t(size.width);
     for (int y = 0; y < size.height; ++y) {
-        const std::uint8_t* from = d.data() + u32(d, 10) + rowBytes * std::size_t(topDown ? y : size.height - 1 - y);
-        std::uint8_t* row = to + stride * std::size_t(y);
-        for (int x = 0; x < size.width; ++x, from += step, row += 4) {
-            row[0] = from[0];
-            row[1] = from[1];
-            row[2] = from[2];
-            row[3] = 0xFF;
+        const std::uint8_t* from = first + rowBytes * std::size_t(topDown ? y : size.height - 1 - y);
+        // Whole pixels at a time: a store of bytes might alias the source,
+        // and the compiler would then read every byte again.
+        std::uint32_t row[4096];
+        for (std::size_t x0 = 0; x0 < width; x0 += std::size(row)) {
+            const std::size_t n = std::min(width - x0, std::size(row));
+            for (std::size_t x = 0; x < n; ++x, from += step)
+                row[x] = 0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
+            std::memcpy(to + stride * std::size_t(y) + x0 * 4, row, n * 4);
         }
     }
 }

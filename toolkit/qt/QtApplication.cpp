@@ -10,8 +10,6 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-#include <malloc.h>
-
 #include <cstdio>
 
 #include "version.h"
@@ -51,10 +49,11 @@ class QtRunTime final : public RunTime {
 public:
     QtRunTime()
     {
-        // Every refresh reads a picture file and decodes it: buffers of half
-        // a megabyte, freed at once. Kept out of the heap, they go back to
-        // the system when freed, instead of leaving the heap grown behind them.
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        // Each refresh's buffers (the file, the decoded picture: half a
+        // megabyte each) come from the heap and reuse what the last refresh
+        // freed. Handed back to the system at once instead, they came back
+        // as fresh pages next time, and faulting those in cost six times the
+        // CPU of the rest of the refresh.
         // Qt has loaded the plugins it needs by now: the platform, its theme
         // and input methods. Every picture the program reads is in a format
         // Qt reads itself, and without this Qt would load every image plugin

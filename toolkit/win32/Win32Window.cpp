@@ -252,22 +252,30 @@ namespace {
 
 // The game's own pictures, and every file in colour masks, go straight into
 // a 32-bit section in one pass: no screen DC, no conversion by the system.
-Bitmap plainSection(std::span<const std::uint8_t> bmp)
+// The section on show is written over when the new picture has its size,
+// as the game's all do: no fresh half megabyte to fault in every refresh.
+Bitmap plainSection(std::span<const std::uint8_t> bmp, Bitmap& shown)
 {
-    const std::optional<PictureSize> size = plainSize(bmp);
-    if (!size)
-        return nullptr;
+    const PictureSize size = *plainSize(bmp);
+    DIBSECTION current{};
+    if (shown && GetObjectW(shown.get(), sizeof current, &current) == sizeof current && current.dsBm.bmBits
+        && current.dsBm.bmWidth == size.width && current.dsBm.bmHeight == size.height
+        && current.dsBm.bmBitsPixel == 32 && current.dsBmih.biHeight < 0) {
+        GdiFlush(); // nothing of GDI's still drawing from it
+        copyPlainPixels(bmp, static_cast<std::uint8_t*>(current.dsBm.bmBits), std::size_t(size.width) * 4);
+        return std::move(shown);
+    }
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = size->width;
-    format.bmiHeader.biHeight = -size->height; // top row first
+    format.bmiHeader.biWidth = size.width;
+    format.bmiHeader.biHeight = -size.height; // top row first
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
     Bitmap section(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (section)
-        copyPlainPixels(bmp, static_cast<std::uint8_t*>(pixels), std::size_t(size->width) * 4);
+        copyPlainPixels(bmp, static_cast<std::uint8_t*>(pixels), std::size_t(size.width) * 4);
     return section;
 }
 
@@ -285,10 +293,10 @@ Bitmap systemDecoded(std::span<const std::uint8_t> bmp)
 
 void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
 {
-    Bitmap decoded = plainSize(bmp) ? plainSection(bmp) : systemDecoded(bmp);
+    const Child& c = children[box];
+    Bitmap decoded = plainSize(bmp) ? plainSection(bmp, c.state->picture) : systemDecoded(bmp);
     if (!decoded)
         throw PictureError(shownPath, "il file non è un'immagine leggibile");
-    const Child& c = children[box];
     c.state->picture = std::move(decoded);
     InvalidateRect(c.hwnd, nullptr, TRUE);
 }
