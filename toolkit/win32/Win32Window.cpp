@@ -250,42 +250,22 @@ void Win32Window::setNativeText(std::size_t i, std::string_view text)
 
 namespace {
 
-// The game's own pictures, and every file in colour masks, go straight into
-// a 32-bit section in one pass: no screen DC, no conversion by the system.
-// The section on show is written over when the new picture has its size,
-// as the game's all do: no fresh half megabyte to fault in every refresh.
-Bitmap plainSection(std::span<const std::uint8_t> bmp, Bitmap& shown)
-{
-    const PictureSize size = *plainSize(bmp);
-    DIBSECTION current{};
-    if (shown && GetObjectW(shown.get(), sizeof current, &current) == sizeof current && current.dsBm.bmBits
-        && current.dsBm.bmWidth == size.width && current.dsBm.bmHeight == size.height
-        && current.dsBm.bmBitsPixel == 32 && current.dsBmih.biHeight < 0) {
-        GdiFlush(); // nothing of GDI's still drawing from it
-        copyPlainPixels(bmp, static_cast<std::uint8_t*>(current.dsBm.bmBits), std::size_t(size.width) * 4);
-        return std::move(shown);
-    }
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = size.width;
-    format.bmiHeader.biHeight = -size.height; // top row first
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    Bitmap section(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    if (section)
-        copyPlainPixels(bmp, static_cast<std::uint8_t*>(pixels), std::size_t(size.width) * 4);
-    return section;
-}
-
-// Any other kind goes to the system's own decoder: the checked bytes, not
-// the file again.
-Bitmap systemDecoded(std::span<const std::uint8_t> bmp)
+// Windows' own decoder makes the checked bytes a bitmap for the screen. A
+// plain picture the size of the one on show (the game's all are) is decoded
+// into that bitmap again: no fresh half megabyte to fault in every refresh.
+// (Not a section of our own to write into: Wine watches writes to those page
+// by page, and every refresh paid a fault for each.)
+Bitmap decoded(std::span<const std::uint8_t> bmp, Bitmap& shown)
 {
     const auto* info = reinterpret_cast<const BITMAPINFO*>(bmp.data() + sizeof(BITMAPFILEHEADER));
     const auto* bits = bmp.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data())->bfOffBits;
     const ScreenDC screen(GetDC(nullptr));
+    BITMAP current{};
+    if (const std::optional<PictureSize> size = plainSize(bmp);
+        size && shown && GetObjectW(shown.get(), sizeof current, &current) == sizeof current
+        && current.bmWidth == size->width && current.bmHeight == size->height
+        && SetDIBits(screen.get(), shown.get(), 0, UINT(size->height), bits, info, DIB_RGB_COLORS) == size->height)
+        return std::move(shown);
     return Bitmap(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS));
 }
 
@@ -294,10 +274,10 @@ Bitmap systemDecoded(std::span<const std::uint8_t> bmp)
 void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
 {
     const Child& c = children[box];
-    Bitmap decoded = plainSize(bmp) ? plainSection(bmp, c.state->picture) : systemDecoded(bmp);
-    if (!decoded)
+    Bitmap picture = decoded(bmp, c.state->picture);
+    if (!picture)
         throw PictureError(shownPath, "il file non è un'immagine leggibile");
-    c.state->picture = std::move(decoded);
+    c.state->picture = std::move(picture);
     InvalidateRect(c.hwnd, nullptr, TRUE);
 }
 
