@@ -73,8 +73,8 @@ struct PictureSize {
 std::optional<PictureSize> plainSize(std::span<const std::uint8_t> checked);
 
 // Copies those pixels into 32-bit ones, 0xFFRRGGBB, top row first, each row
-// `stride` bytes after the last: the screen's own format on both platforms,
-// written in one pass with no decoder in between.
+// `stride` bytes after the last: the screen's own format, written in one
+// pass with no decoder in between.
 void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, std::size_t stride);
 
 } // namespace tk
