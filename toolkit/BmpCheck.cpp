@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "BmpCheck.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Failure.h"
@@ -303,19 +303,31 @@ void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, st
     const Bytes d = checked;
     const PictureSize size = *plainSize(d);
     const bool topDown = i32(d, 22) < 0;
-    const std::size_t step = u16(d, 28) / 8, rowBytes = (std::size_t(size.width) * step + 3) / 4 * 4;
+    const std::size_t step = u16(d, 28) / 8, width = std::size_t(size.width);
+    const std::size_t rowBytes = (width * step + 3) / 4 * 4;
     const std::uint8_t* const first = d.data() + u32(d, 10);
-    const std::size_t width = std::size_t(size.width);
+    auto bytewise = [](const std::uint8_t* p) {
+        return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    };
     for (int y = 0; y < size.height; ++y) {
         const std::uint8_t* from = first + rowBytes * std::size_t(topDown ? y : size.height - 1 - y);
-        // Whole pixels at a time: a store of bytes might alias the source,
-        // and the compiler would then read every byte again.
-        std::uint32_t row[4096];
-        for (std::size_t x0 = 0; x0 < width; x0 += std::size(row)) {
-            const std::size_t n = std::min(width - x0, std::size(row));
-            for (std::size_t x = 0; x < n; ++x, from += step)
-                row[x] = 0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
-            std::memcpy(to + stride * std::size_t(y) + x0 * 4, row, n * 4);
+        std::uint8_t* row = to + stride * std::size_t(y);
+        std::size_t x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four bytes read as one number are blue, green, red and the
+            // next byte; the last becomes the opaque top byte. The row's
+            // last pixel is read a byte at a time: its fourth byte may lie
+            // past the end of the file.
+            for (; x + 1 < width; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, from + x * step, 4);
+                pixel |= 0xFF000000u;
+                std::memcpy(row + x * 4, &pixel, 4);
+            }
+        }
+        for (; x < width; ++x) {
+            const std::uint32_t pixel = bytewise(from + x * step);
+            std::memcpy(row + x * 4, &pixel, 4);
         }
     }
 }
