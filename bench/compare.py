@@ -134,6 +134,13 @@ def measure(build):
     title = build.desktop.windows("Covarella")[0]
     x, y, _, _ = build.desktop.geometry(title)
     build.desktop.click(x + 176, y + 360)  # OK
+    # Idle starts once the pet window alone is on screen: without a window
+    # manager Wine waits up to 2 s for the title window to go, and the pet
+    # window's making is not idleness.
+    def pet_alone():
+        shown = build.desktop.windows("Covarella")
+        return len(shown) == 1 and shown[0] != title
+    build.desktop.wait_for(pet_alone, timeout=30)
     time.sleep(1)
     before = cpu_seconds(pid)
     time.sleep(30)

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +32,7 @@
 #include "toolkit/BmpCheck.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
+#include "toolkit/qt/QtControls.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/Form3.h"
@@ -111,7 +111,7 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
     const std::map<std::string, const char*> kinds{{"pul4", "QPushButton"}, {"pul3", "QPushButton"},
                                                     {"pul2", "QPushButton"}, {"pul6", "QPushButton"},
                                                     {"pul9", "QPushButton"}, {"Frame", "QGroupBox"},
-                                                    {"img", "QLabel"},       {"testo", "QLineEdit"}};
+                                                    {"img", "QFrame"},       {"testo", "QLineEdit"}};
     for (const ExpectedControl& e : petControls) {
         QWidget* w = control(pet, e.name);
         ASSERT_NE(w, nullptr);
@@ -125,7 +125,7 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
         }
     }
     EXPECT_EQ(control(pet, "img")->parentWidget(), control(pet, "Frame"));
-    EXPECT_TRUE(control<QLabel>(pet, "img")->pixmap().isNull()) << "no picture at load";
+    EXPECT_TRUE(tk::qt::shownPicture(control(pet, "img")).isNull()) << "no picture at load";
 
     const QStringList names{"pul2", "Frame", "img", "pul4", "testo", "pul6", "pul3", "pul9"};
     QStringList order;
@@ -203,7 +203,7 @@ TEST_F(Windows, EachPictureSitsWhereTheScreensScalePutsIt)
     click(title, "Command1");
     QWidget* pet = petWindow();
     click(pet, "pul4");
-    auto* box = control<QLabel>(pet, "img");
+    auto* box = control(pet, "img");
     expectAtScale("the egg", QImage(QString::fromStdString(pictureOnDisk(pet::Picture::uovo).string())), box,
                   box->contentsRect().topLeft());
     tk::load(Form3::layout).show();
@@ -286,12 +286,12 @@ TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
 {
     Form2::show();
     QWidget* pet = petWindow();
-    auto* img = control<QLabel>(pet, "img");
+    auto* img = control(pet, "img");
     click(pet, "pul4");
     EXPECT_TRUE(control(pet, "pul4")->isHidden());
     for (const char* name : {"pul3", "pul2", "pul6", "pul9"})
         EXPECT_FALSE(control(pet, name)->isHidden()) << name;
-    EXPECT_EQ(img->pixmap().size(), QSize(404, 340));
+    EXPECT_EQ(tk::qt::shownPicture(img).size(), QSize(404, 340));
 
     control<QLineEdit>(pet, "testo")->setText("ho fame");
     click(pet, "pul2");
@@ -305,7 +305,7 @@ TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
     std::ofstream(pictureFolder() / "mangiare.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     click(pet, "pul2");
-    EXPECT_EQ(img->pixmap().size(), QSize(2, 2));
+    EXPECT_EQ(tk::qt::shownPicture(img).size(), QSize(2, 2));
 
     click(pet, "pul9");
     EXPECT_FALSE(control(pet, "pul4")->isHidden());
@@ -377,7 +377,7 @@ TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
         GTEST_SKIP() << "the public BMP corpus is not at " << corpus << " (set BMPSUITE_DIR): not tested against it";
     tk::Window& window = tk::load(Form2::layout);
     window.show();
-    auto* box = control<QLabel>(petWindow(), "img");
+    auto* box = control(petWindow(), "img");
     for (const char* group : {"g", "q"})
         for (const auto& entry : fs::directory_iterator(corpus / group)) {
             const QImage expected(QString::fromStdString(suite::reference(corpus, entry.path()).string()));
@@ -392,7 +392,7 @@ TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
                 std::printf("%s: no reference picture, not compared\n", entry.path().filename().c_str());
                 continue;
             }
-            const QImage shown = box->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage shown = tk::qt::shownPicture(box).convertToFormat(QImage::Format_ARGB32);
             const QImage want = expected.convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(shown.size(), want.size()) << entry.path();
             EXPECT_LE(suite::percentOff(want.width(), want.height(), [&](int x, int y) { return shown.pixel(x, y); },
@@ -406,9 +406,9 @@ TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
 class PetWindowPlay : public Windows, public testing::WithParamInterface<play::Game> {
 protected:
     // The pet's picture the box shows, told by its pixels.
-    static std::optional<pet::Picture> onShow(QLabel* box)
+    static std::optional<pet::Picture> onShow(QWidget* box)
     {
-        const QImage shown = box->pixmap().toImage();
+        const QImage shown = tk::qt::shownPicture(box);
         return pictureWhere([&](pet::Picture p) {
             const QImage file(QString::fromStdString(pictureOnDisk(p).string()));
             return !shown.isNull() && shown == file.convertToFormat(shown.format());
@@ -428,7 +428,7 @@ TEST_P(PetWindowPlay, EndsAsThePlayerExpects)
     for (const auto& [button, name] : {std::pair{pet::Button::pul4, "pul4"}, {pet::Button::pul9, "pul9"}})
         EXPECT_EQ(!control(pet, name)->isHidden(), game.buttons.count(button) > 0) << name << " on screen";
     EXPECT_EQ(control<QLineEdit>(pet, "testo")->text().toStdString(), game.line);
-    EXPECT_EQ(onShow(control<QLabel>(pet, "img")), game.picture);
+    EXPECT_EQ(onShow(control(pet, "img")), game.picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Qt, PetWindowPlay, testing::ValuesIn(play::games()), StoryName());
@@ -621,7 +621,7 @@ TEST_F(Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
 {
     Form2::show();
     QWidget* pet = petWindow();
-    auto* img = control<QLabel>(pet, "img");
+    auto* img = control(pet, "img");
     ASSERT_EQ(QApplication::focusWidget(), img);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), control(pet, "pul4"));

@@ -317,7 +317,16 @@ void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, st
             // Four bytes read as one number are blue, green, red and the
             // next byte; the last becomes the opaque top byte. The row's
             // last pixel is read a byte at a time: its fourth byte may lie
-            // past the end of the file.
+            // past the end of the file. Three-byte pixels go four at a time,
+            // twelve bytes read as three numbers.
+            if (step == 3)
+                for (; x + 4 <= width; x += 4) {
+                    std::uint32_t in[3];
+                    std::memcpy(in, from + x * 3, 12);
+                    const std::uint32_t out[4] = {in[0] | 0xFF000000u, in[0] >> 24 | in[1] << 8 | 0xFF000000u,
+                                                  in[1] >> 16 | in[2] << 16 | 0xFF000000u, in[2] >> 8 | 0xFF000000u};
+                    std::memcpy(row + x * 4, out, 16);
+                }
             for (; x + 1 < width; ++x) {
                 std::uint32_t pixel;
                 std::memcpy(&pixel, from + x * step, 4);

@@ -4,11 +4,11 @@
 #include <QAccessibleWidget>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QStyle>
 
 #include "../BmpCheck.h"
 
@@ -80,61 +80,73 @@ private:
     std::vector<QKeySequence> shortcuts;
 };
 
-class PictureBox final : public QLabel {
+// The picture box draws its picture itself, from an image it keeps: a
+// picture of the same size as the last one (the chick, every few seconds)
+// is decoded into the same pixels, with no allocation and no second copy
+// for the screen.
+class PictureBox final : public QFrame {
 public:
-    explicit PictureBox(QWidget* parent) : QLabel(parent)
+    explicit PictureBox(QWidget* parent) : QFrame(parent)
     {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setFocusPolicy(Qt::StrongFocus);
         // Opaque: a new picture repaints the box alone, not the frame and
         // the window behind it.
         setAutoFillBackground(true);
     }
 
+    const QImage& picture() const { return image; }
+
+    bool show(std::span<const std::uint8_t> bmp)
+    {
+        if (const std::optional<PictureSize> size = plainSize(bmp)) {
+            if (image.size() != QSize(size->width, size->height) || image.format() != QImage::Format_RGB32)
+                image = QImage(size->width, size->height, QImage::Format_RGB32);
+            if (image.isNull())
+                return false;
+            copyPlainPixels(bmp, image.bits(), std::size_t(image.bytesPerLine()));
+        } else {
+            QImage other;
+            if (!other.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"))
+                return false;
+            image = std::move(other);
+        }
+        update(contentsRect());
+        return true;
+    }
+
 protected:
-    // The box takes the keyboard, so it shows when it has it.
     void paintEvent(QPaintEvent* event) override
     {
-        QLabel::paintEvent(event);
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        const QRect inside = contentsRect();
+        painter.setClipRect(inside);
+        painter.drawImage(inside.topLeft(), image);
+        // The box takes the keyboard, so it shows when it has it.
         if (!hasFocus())
             return;
-        QStylePainter painter(this);
         QStyleOptionFocusRect mark;
         mark.initFrom(this);
-        mark.rect = contentsRect().adjusted(2, 2, -2, -2);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
+        mark.rect = inside.adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
     }
     void focusInEvent(QFocusEvent* event) override
     {
-        QLabel::focusInEvent(event);
+        QFrame::focusInEvent(event);
         update();
     }
     void focusOutEvent(QFocusEvent* event) override
     {
-        QLabel::focusOutEvent(event);
+        QFrame::focusOutEvent(event);
         update();
     }
+
+private:
+    QImage image;
 };
 
 } // namespace
-
-// The game's own pictures are uncompressed 24-bit files, and every file in
-// colour masks comes here as plain 32-bit pixels: these go straight into the
-// screen's format in one pass, with no second copy. Anything else is left
-// to Qt's reader, which is slower, but only for pictures the game never has.
-QImage plainImage(std::span<const std::uint8_t> bmp)
-{
-    const std::optional<PictureSize> size = plainSize(bmp);
-    if (!size)
-        return {};
-    QImage image(size->width, size->height, QImage::Format_RGB32);
-    if (!image.isNull())
-        copyPlainPixels(bmp, image.bits(), std::size_t(image.bytesPerLine()));
-    return image;
-}
-
-
 
 QWidget* makeClientArea(QWidget* parent, std::optional<Colour> background, EmbeddedPicture picture)
 {
@@ -146,10 +158,18 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts)
     return new TextBox(parent, std::move(shortcuts));
 }
 
-QLabel* makePictureBox(QWidget* parent) { return new PictureBox(parent); }
+QWidget* makePictureBox(QWidget* parent) { return new PictureBox(parent); }
 
-// A label says "image" only while it holds a pixmap; the box is the pet
-// itself, so it is an image throughout, named by what it shows.
+bool showPicture(QWidget* box, std::span<const std::uint8_t> bmp) { return static_cast<PictureBox*>(box)->show(bmp); }
+
+QImage shownPicture(const QWidget* box)
+{
+    auto* picture = dynamic_cast<const PictureBox*>(box);
+    return picture ? picture->picture() : QImage();
+}
+
+// The box is the pet itself, so it is an image throughout, named by what it
+// shows.
 QAccessibleInterface* pictureBoxAccessible(QObject* object)
 {
     if (auto* box = dynamic_cast<PictureBox*>(object))

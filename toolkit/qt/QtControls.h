@@ -16,7 +16,6 @@
 #include "../Layout.h"
 
 class QAccessibleInterface;
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -33,14 +32,14 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts);
 
 // The picture box: its picture in the top-left corner, a focus mark when it
 // has the keyboard.
-QLabel* makePictureBox(QWidget* parent);
+QWidget* makePictureBox(QWidget* parent);
+// Shows a checked BMP file in the box; false if Qt cannot read it.
+bool showPicture(QWidget* box, std::span<const std::uint8_t> bmp);
+// What the box shows; a null image before its first picture.
+QImage shownPicture(const QWidget* box);
 // The picture box as screen readers see it: an image, before its first
 // picture too; null for any other object.
 QAccessibleInterface* pictureBoxAccessible(QObject* object);
-
-// A checked BMP file as an image in the screen's format, if it is one of the
-// plain kinds; a null image otherwise.
-QImage plainImage(std::span<const std::uint8_t> bmp);
 
 // One of the formats Qt reads itself, read without loading (and keeping in
 // memory) every image plugin on the system to ask it first.

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -218,10 +217,8 @@ void QtWindow::setNativeText(std::size_t i, std::string_view text)
 
 void QtWindow::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
 {
-    QImage image = plainImage(bmp);
-    if (image.isNull() && !image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"))
+    if (!showPicture(widgets[box], bmp))
         throw PictureError(shownPath, "il file non è un'immagine leggibile");
-    static_cast<QLabel*>(widgets[box])->setPixmap(QPixmap::fromImage(std::move(image)));
 }
 
 void QtWindow::showNative()
