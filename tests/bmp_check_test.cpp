@@ -52,6 +52,70 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     std::filesystem::remove_all(dir);
 }
 
+// Plain pictures are read from the file a band of rows at a time, straight
+// into the screen's pixels: every row must land in its place, whatever the
+// row order, the padding or where the bands fall.
+struct Banded {
+    const char* story;
+    corpus::Recipe recipe;
+    std::size_t gap = 0; // bytes between the headers and the pixels
+    friend void PrintTo(const Banded& b, std::ostream* os) { *os << b.story; }
+};
+
+class PlainPixels : public testing::TestWithParam<Banded> {};
+
+TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
+{
+    corpus::Recipe recipe = GetParam().recipe;
+    const int width = recipe.width, height = std::abs(recipe.height), step = recipe.bits / 8;
+    // Each pixel's colour tells where it belongs: blue its column, green
+    // its row, red both.
+    auto colour = [](int x, int y) { return std::uint32_t(0xFF000000u | ((x ^ y) & 0xFF) << 16 | (y & 0xFF) << 8 | (x & 0xFF)); };
+    recipe.pixels.assign(corpus::rowBytes(recipe) * height, 0);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            const int y = recipe.height < 0 ? row : height - 1 - row;
+            for (int c = 0; c < step; ++c)
+                recipe.pixels[row * corpus::rowBytes(recipe) + x * step + c] = colour(x, y) >> (8 * c) & 0xFF;
+        }
+    Bytes file = corpus::build(recipe);
+    const std::size_t offset = corpus::pixelOffset(recipe) + GetParam().gap;
+    file.insert(file.begin() + std::ptrdiff_t(corpus::pixelOffset(recipe)), GetParam().gap, 0x5A);
+    corpus::put(file, corpus::sizeField, std::uint32_t(file.size()), 4);
+    corpus::put(file, corpus::offsetField, std::uint32_t(offset), 4);
+    const auto path = std::filesystem::temp_directory_path() / "covarella-banded.bmp";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    tk::CheckedBmp bmp = tk::checkBmp({path.string(), "banded"});
+    ASSERT_TRUE(tk::plainSize(bmp.headers()));
+    std::vector<std::uint32_t> screen(std::size_t(width) * height, 0);
+    std::vector<bool> written(std::size_t(height), false);
+    bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
+        for (int i = first; i < first + count; ++i) {
+            EXPECT_FALSE(written[std::size_t(i)]) << "row " << i << " read twice";
+            written[std::size_t(i)] = true;
+        }
+        tk::copyPlainRows(bmp.headers(), first, count, rows, reinterpret_cast<std::uint8_t*>(screen.data()),
+                          std::size_t(width) * 4);
+    });
+    std::filesystem::remove(path);
+    EXPECT_EQ(std::count(written.begin(), written.end(), true), height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            wrong += screen[std::size_t(y) * width + x] != colour(x, y);
+    EXPECT_EQ(wrong, 0) << "pixels out of place";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BmpCheck, PlainPixels,
+    testing::Values(Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
+                    Banded{"a top-down 32-bit picture in several bands", {.width = 300, .height = -200, .bits = 32}},
+                    Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}},
+                    Banded{"pixels some way after the headers", {.width = 64, .height = 64}, 300},
+                    Banded{"a picture small enough to come with its headers", {.width = 5, .height = 3}}),
+    StoryName());
+
 // The public corpus of good, questionable and bad files, where it is present.
 class BmpSuite : public testing::Test {
 protected:

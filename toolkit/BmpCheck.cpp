@@ -2,7 +2,9 @@
 #include "BmpCheck.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "Failure.h"
 #include "Platform.h"
@@ -123,9 +125,10 @@ std::optional<std::string> rleProblem(Bytes d, const Header& h)
     return truncated;
 }
 
-} // namespace
-
-std::optional<std::string> bmpProblem(Bytes d)
+// `d` is the file's first bytes, `fileSize` its length: all of it, unless
+// the pixels are plain ones of 16 bits or more, whose check needs only the
+// headers.
+std::optional<std::string> problem(Bytes d, std::uint64_t fileSize)
 {
     if (d.size() < 2 || d[0] != 'B' || d[1] != 'M')
         return notBmp;
@@ -133,7 +136,7 @@ std::optional<std::string> bmpProblem(Bytes d)
         return truncated;
     const std::uint64_t declaredSize = u32(d, 2);
     const std::uint32_t headerSize = u32(d, 14);
-    if (declaredSize > d.size())
+    if (declaredSize > fileSize)
         return truncated;
     switch (headerSize) {
     case 12: case 40: case 108: case 124: break;
@@ -197,10 +200,12 @@ std::optional<std::string> bmpProblem(Bytes d)
     } else if (coloursUsed > 256) {
         return "la tavolozza dei colori non è valida";
     }
-    if (h.pixels < tableStart || h.pixels > d.size())
-        return h.pixels > d.size() ? truncated : "la posizione dei pixel nel file non è valida";
-    if (sizeImage != 0 && h.pixels + sizeImage > d.size())
+    if (h.pixels < tableStart || h.pixels > fileSize)
+        return h.pixels > fileSize ? truncated : "la posizione dei pixel nel file non è valida";
+    if (sizeImage != 0 && h.pixels + sizeImage > fileSize)
         return truncated;
+    if (d.size() < fileSize && (h.compression != rgb || h.bitCount < 16 || h.pixels > d.size()))
+        throw std::logic_error("a picture whose pixels need checking, checked from its headers alone");
 
     if (h.compression == rle8 || h.compression == rle4) {
         // Compressed pixels must say how many bytes they take: Windows'
@@ -210,30 +215,108 @@ std::optional<std::string> bmpProblem(Bytes d)
         return rleProblem(d, h);
     }
     const std::uint64_t rowBytes = (h.width * h.bitCount + 31) / 32 * 4;
-    if (h.pixels + rowBytes * h.height > d.size())
+    if (h.pixels + rowBytes * h.height > fileSize)
         return truncated;
     if (h.bitCount <= 8 && h.colours < (std::int64_t{1} << h.bitCount))
         return indicesProblem(d, h, rowBytes);
     return std::nullopt;
 }
 
-FileBytes readCheckedBmp(const platform::PictureFile& file)
+std::size_t plainRowBytes(Bytes d) { return (std::size_t(i32(d, 18)) * u16(d, 28) / 8 + 3) / 4 * 4; }
+
+// Plain pixels are read a band of rows at a time: they never sit whole in
+// memory beside the picture they become.
+constexpr std::size_t bandBytes = 64 * 1024;
+constexpr std::size_t headBytes = 1024;
+
+} // namespace
+
+std::optional<std::string> bmpProblem(Bytes d) { return problem(d, d.size()); }
+
+CheckedBmp checkBmp(const platform::PictureFile& file)
 {
-    const std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
+    std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
     // Headers and palette beside the largest picture we accept.
     if (open->size() > std::uint64_t(maxPictureBytes) + 4096)
         throw PictureError(file.shown, "l'immagine è troppo grande");
-    // Read whole, in one go where the system allows.
-    FileBytes bytes(std::size_t(open->size()));
-    for (std::size_t done = 0; done < bytes.size();) {
-        const std::size_t got = open->read(bytes.data() + done, bytes.size() - done);
+    const std::size_t size = std::size_t(open->size());
+    CheckedBmp bmp;
+    bmp.shown = file.shown;
+    bmp.fileSize = size;
+    // The headers first; the rest now only if the pixels need checking or
+    // rewriting before they are shown, or come with the headers anyway.
+    bmp.held.resize(std::min(size, headBytes));
+    bmp.read(*open, 0);
+    const Bytes head = bmp.held;
+    const bool plainInFile = head.size() == headBytes && u32(head, 14) >= 40 && u32(head, 30) == rgb
+        && (u16(head, 28) == 24 || u16(head, 28) == 32) && i32(head, 18) > 0 && i32(head, 18) <= maxPictureSide
+        && u32(head, 10) <= head.size()
+        && u32(head, 10) + std::uint64_t(plainRowBytes(head)) * std::uint64_t(std::abs(std::int64_t(i32(head, 22))))
+            > head.size();
+    if (!plainInFile) {
+        bmp.held.resize(size);
+        bmp.read(*open, head.size());
+    }
+    if (auto problem = tk::problem(bmp.held, size))
+        throw PictureError(file.shown, *problem);
+    if (plainInFile)
+        bmp.file = std::move(open);
+    else
+        bmp.held = plainPixels(std::move(bmp.held));
+    return bmp;
+}
+
+void CheckedBmp::read(platform::OpenFile& from, std::size_t done)
+{
+    while (done < held.size()) {
+        const std::size_t got = from.read(held.data() + done, held.size() - done);
         if (got == 0)
-            throw PictureError(file.shown, "il file non si può leggere");
+            throw PictureError(shown, "il file non si può leggere");
         done += got;
     }
-    if (auto problem = bmpProblem(bytes))
-        throw PictureError(file.shown, *problem);
-    return plainPixels(std::move(bytes));
+}
+
+std::span<const std::uint8_t> CheckedBmp::whole()
+{
+    if (file) {
+        const std::size_t done = held.size();
+        held.resize(fileSize);
+        read(*file, done);
+        file.reset();
+    }
+    return held;
+}
+
+void CheckedBmp::readRows(const std::function<void(int first, int count, const std::uint8_t* rows)>& band)
+{
+    const Bytes d = held;
+    const PictureSize size = *plainSize(d);
+    const std::size_t rowBytes = plainRowBytes(d), pixels = u32(d, 10);
+    if (!file)
+        return band(0, size.height, d.data() + pixels);
+    const int rowsPerBand = int(std::max<std::size_t>(1, bandBytes / rowBytes));
+    // The pixels read with the headers begin the first band.
+    FileBytes rows(held.begin() + std::ptrdiff_t(pixels), held.end());
+    for (int first = 0; first < size.height; first += rowsPerBand) {
+        const int count = std::min(rowsPerBand, size.height - first);
+        std::size_t done = rows.size();
+        rows.resize(std::size_t(count) * rowBytes);
+        while (done < rows.size()) {
+            const std::size_t got = file->read(rows.data() + done, rows.size() - done);
+            if (got == 0)
+                throw PictureError(shown, "il file non si può leggere");
+            done += got;
+        }
+        band(first, count, rows.data());
+        rows.clear();
+    }
+}
+
+FileBytes readCheckedBmp(const platform::PictureFile& file)
+{
+    CheckedBmp bmp = checkBmp(file);
+    bmp.whole();
+    return std::move(bmp.held);
 }
 
 FileBytes plainPixels(FileBytes checked)
@@ -298,26 +381,27 @@ std::optional<PictureSize> plainSize(std::span<const std::uint8_t> checked)
     return PictureSize{i32(d, 18), height < 0 ? -height : height};
 }
 
-void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, std::size_t stride)
+void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, const std::uint8_t* rows,
+                   std::uint8_t* to, std::size_t stride)
 {
-    const Bytes d = checked;
+    const Bytes d = headers;
     const PictureSize size = *plainSize(d);
     const bool topDown = i32(d, 22) < 0;
     const std::size_t step = u16(d, 28) / 8, width = std::size_t(size.width);
-    const std::size_t rowBytes = (width * step + 3) / 4 * 4;
-    const std::uint8_t* const first = d.data() + u32(d, 10);
+    const std::size_t rowBytes = plainRowBytes(d);
     auto bytewise = [](const std::uint8_t* p) {
         return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
     };
-    for (int y = 0; y < size.height; ++y) {
-        const std::uint8_t* from = first + rowBytes * std::size_t(topDown ? y : size.height - 1 - y);
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* from = rows + rowBytes * std::size_t(i);
+        const int y = topDown ? first + i : size.height - 1 - (first + i);
         std::uint8_t* row = to + stride * std::size_t(y);
         std::size_t x = 0;
         if constexpr (std::endian::native == std::endian::little) {
             // Four bytes read as one number are blue, green, red and the
             // next byte; the last becomes the opaque top byte. The row's
             // last pixel is read a byte at a time: its fourth byte may lie
-            // past the end of the file. Three-byte pixels go four at a time,
+            // past the end of what was read. Three-byte pixels go four at a time,
             // twelve bytes read as three numbers.
             if (step == 3)
                 for (; x + 4 <= width; x += 4) {

@@ -2,12 +2,14 @@
 // The check every picture passes before it reaches the platform's own BMP
 // loader. The loaders trust the file: given one cut short, one that declares
 // a gigantic size, a FIFO or a PNG in disguise they show garbage, allocate
-// without bound, hang or crash. So the whole file is read first (only if it
-// is a regular file of sane size) and its header weighed against its length;
-// the loader is then handed these very bytes.
+// without bound, hang or crash. So a file is read (only if it is a regular
+// file of sane size) and its header weighed against its length; the loader
+// is then handed these very bytes. Plain 24- and 32-bit pixels need no more
+// than their headers checked, and are read from the file only to be shown.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,11 +53,40 @@ inline constexpr std::int64_t maxPictureBytes = maxPictureSide * maxPictureSide 
 std::optional<std::string> bmpProblem(std::span<const std::uint8_t> file);
 
 namespace platform {
+class OpenFile;
 struct PictureFile;
-}
+} // namespace platform
 
-// Reads and checks a picture file. Throws PictureError naming `file.shown`.
-// Pixels in colour masks come back as plain 32-bit pixels (see plainPixels).
+// A picture file that has passed the check. Plain 24- and 32-bit pixels (the
+// game's own) stay in the file until readRows reads them a band at a time,
+// into the screen's own pixels: no half-megabyte copy of the file in memory
+// every refresh. Any other file is read whole, its pixels in colour masks
+// rewritten as plain ones (see plainPixels).
+class CheckedBmp {
+public:
+    // The file's headers, which plainSize reads; the whole file, once read.
+    std::span<const std::uint8_t> headers() const { return held; }
+    // Reads what is left of the file: the whole checked file.
+    std::span<const std::uint8_t> whole();
+    // For plain pixels: calls `band` with the next rows in the file's order
+    // (bottom row first unless the picture is top-down), `first` counted in
+    // that order. Throws PictureError if the file ends too soon.
+    void readRows(const std::function<void(int first, int count, const std::uint8_t* rows)>& band);
+
+private:
+    friend CheckedBmp checkBmp(const platform::PictureFile& file);
+    friend FileBytes readCheckedBmp(const platform::PictureFile& file);
+    void read(platform::OpenFile& from, std::size_t done);
+    std::string shown;
+    std::size_t fileSize = 0;
+    FileBytes held;                          // the headers, or the whole file
+    std::unique_ptr<platform::OpenFile> file; // open at the pixels, while they are still to read
+};
+
+// Opens and checks a picture file. Throws PictureError naming `file.shown`.
+CheckedBmp checkBmp(const platform::PictureFile& file);
+
+// The same, read whole.
 FileBytes readCheckedBmp(const platform::PictureFile& file);
 
 // A checked file whose pixels are given by colour masks, rewritten as plain
@@ -66,15 +97,16 @@ FileBytes readCheckedBmp(const platform::PictureFile& file);
 FileBytes plainPixels(FileBytes checked);
 
 // The picture's width and height, if a checked file's pixels are plain 24-
-// or 32-bit ones (the game's own are), which copyPlainPixels reads.
+// or 32-bit ones (the game's own), which copyPlainRows reads.
 struct PictureSize {
     int width = 0, height = 0;
 };
-std::optional<PictureSize> plainSize(std::span<const std::uint8_t> checked);
+std::optional<PictureSize> plainSize(std::span<const std::uint8_t> headers);
 
-// Copies those pixels into 32-bit ones, 0xFFRRGGBB, top row first, each row
-// `stride` bytes after the last: the screen's own format, written in one
-// pass with no decoder in between.
-void copyPlainPixels(std::span<const std::uint8_t> checked, std::uint8_t* to, std::size_t stride);
+// Copies a band of those rows into 32-bit pixels, 0xFFRRGGBB, top row first,
+// each row `stride` bytes after the last: the screen's own format, written
+// in one pass with no decoder in between.
+void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, const std::uint8_t* rows,
+                   std::uint8_t* to, std::size_t stride);
 
 } // namespace tk

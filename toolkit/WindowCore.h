@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BmpCheck.h"
 #include "Clock.h"
 #include "Layout.h"
 #include "Schedule.h"
@@ -84,8 +85,9 @@ protected:
     virtual std::string nativeText(std::size_t control) const = 0;
     virtual void setNativeText(std::size_t control, std::string_view text) = 0;
     // Decodes a checked BMP file and shows it in a picture box; throws
-    // PictureError naming `shownPath` if the platform cannot.
-    virtual void drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath) = 0;
+    // PictureError naming `shownPath` if the platform cannot, or the file
+    // cannot be read to its end.
+    virtual void drawPicture(std::size_t box, CheckedBmp& bmp, const std::string& shownPath) = 0;
     // The name a screen reader gives the control; it tells them it changed.
     virtual void setAccessibleName(std::size_t control, std::string_view name) = 0;
     virtual void focus(std::size_t control) = 0;

@@ -97,17 +97,22 @@ public:
 
     const QImage& picture() const { return image; }
 
-    bool show(std::span<const std::uint8_t> bmp)
+    bool show(CheckedBmp& bmp)
     {
-        if (const std::optional<PictureSize> size = plainSize(bmp)) {
+        if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
             if (image.size() != QSize(size->width, size->height) || image.format() != QImage::Format_RGB32)
                 image = QImage(size->width, size->height, QImage::Format_RGB32);
             if (image.isNull())
                 return false;
-            copyPlainPixels(bmp, image.bits(), std::size_t(image.bytesPerLine()));
+            uchar* const pixels = image.bits();
+            const auto stride = std::size_t(image.bytesPerLine());
+            bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
+                copyPlainRows(bmp.headers(), first, count, rows, pixels, stride);
+            });
         } else {
+            const std::span<const std::uint8_t> file = bmp.whole();
             QImage other;
-            if (!other.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"))
+            if (!other.loadFromData(file.data(), static_cast<int>(file.size()), "BMP"))
                 return false;
             image = std::move(other);
         }
@@ -160,7 +165,7 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts)
 
 QWidget* makePictureBox(QWidget* parent) { return new PictureBox(parent); }
 
-bool showPicture(QWidget* box, std::span<const std::uint8_t> bmp) { return static_cast<PictureBox*>(box)->show(bmp); }
+bool showPicture(QWidget* box, CheckedBmp& bmp) { return static_cast<PictureBox*>(box)->show(bmp); }
 
 QImage shownPicture(const QWidget* box)
 {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../BmpCheck.h"
 #include "../Layout.h"
 
 class QAccessibleInterface;
@@ -34,7 +35,7 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts);
 // has the keyboard.
 QWidget* makePictureBox(QWidget* parent);
 // Shows a checked BMP file in the box; false if Qt cannot read it.
-bool showPicture(QWidget* box, std::span<const std::uint8_t> bmp);
+bool showPicture(QWidget* box, CheckedBmp& bmp);
 // What the box shows; a null image before its first picture.
 QImage shownPicture(const QWidget* box);
 // The picture box as screen readers see it: an image, before its first

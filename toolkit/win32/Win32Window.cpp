@@ -252,26 +252,38 @@ namespace {
 
 // Windows' own decoder makes the checked bytes a bitmap for the screen. A
 // plain picture the size of the one on show (the game's all are) is decoded
-// into that bitmap again: no fresh half megabyte to fault in every refresh.
+// into that bitmap again, a band of rows at a time as it is read: no fresh
+// half megabyte to fault in every refresh.
 // (Not a section of our own to write into: Wine watches writes to those page
 // by page, and every refresh paid a fault for each.)
-Bitmap decoded(std::span<const std::uint8_t> bmp, Bitmap& shown)
+Bitmap decoded(CheckedBmp& bmp, Bitmap& shown)
 {
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(bmp.data() + sizeof(BITMAPFILEHEADER));
-    const auto* bits = bmp.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data())->bfOffBits;
     const ScreenDC screen(GetDC(nullptr));
+    const std::span<const std::uint8_t> headers = bmp.headers();
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(headers.data() + sizeof(BITMAPFILEHEADER));
     BITMAP current{};
-    if (const std::optional<PictureSize> size = plainSize(bmp);
-        size && shown && GetObjectW(shown.get(), sizeof current, &current) == sizeof current
-        && current.bmWidth == size->width && current.bmHeight == size->height
-        && SetDIBits(screen.get(), shown.get(), 0, UINT(size->height), bits, info, DIB_RGB_COLORS) == size->height)
-        return std::move(shown);
-    return Bitmap(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS));
+    // Bottom-up rows, as the file gives them band by band, are the scan
+    // lines SetDIBits counts from the bottom.
+    if (const std::optional<PictureSize> size = plainSize(headers);
+        size && info->bmiHeader.biHeight > 0 && shown
+        && GetObjectW(shown.get(), sizeof current, &current) == sizeof current && current.bmWidth == size->width
+        && current.bmHeight == size->height) {
+        bool drawn = true;
+        bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
+            drawn = drawn && SetDIBits(screen.get(), shown.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS) == count;
+        });
+        return drawn ? std::move(shown) : Bitmap();
+    }
+    // Any other picture, and the first: read whole, then decoded.
+    const std::span<const std::uint8_t> file = bmp.whole();
+    const auto* whole = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
+    const auto* bits = file.data() + reinterpret_cast<const BITMAPFILEHEADER*>(file.data())->bfOffBits;
+    return Bitmap(CreateDIBitmap(screen.get(), &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
 }
 
 } // namespace
 
-void Win32Window::drawPicture(std::size_t box, std::span<const std::uint8_t> bmp, const std::string& shownPath)
+void Win32Window::drawPicture(std::size_t box, CheckedBmp& bmp, const std::string& shownPath)
 {
     const Child& c = children[box];
     Bitmap picture = decoded(bmp, c.state->picture);
