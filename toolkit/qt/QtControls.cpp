@@ -2,13 +2,14 @@
 #include "QtControls.h"
 
 #include <QAccessibleWidget>
+#include <QFrame>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QFrame>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "../BmpCheck.h"
 
@@ -90,9 +91,10 @@ public:
     {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setFocusPolicy(Qt::StrongFocus);
-        // Opaque: a new picture repaints the box alone, not the frame and
-        // the window behind it.
-        setAutoFillBackground(true);
+        // Opaque: the box paints every pixel of its own, so a new picture
+        // repaints the box alone, not the window behind it, and no pixel
+        // is painted twice.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     const QImage& picture() const { return image; }
@@ -123,9 +125,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QFrame::paintEvent(event);
         QPainter painter(this);
         const QRect inside = contentsRect();
+        const QRect picture = QRect(inside.topLeft(), image.size()) & inside;
+        for (const QRect& ground : event->region() - picture)
+            painter.fillRect(ground, palette().brush(backgroundRole()));
+        drawFrame(&painter);
         painter.setClipRect(inside);
         painter.drawImage(inside.topLeft(), image);
         // The box takes the keyboard, so it shows when it has it.
