@@ -166,10 +166,15 @@ def measure(build):
             time.sleep(0.005)
         build.stop(process)
         return spent
+    # Runs with and without the refreshes in turn, five of each: this
+    # machine's speed drifts over a minute, by as much as the difference.
     refreshes = 2000
-    empty = statistics.median(cpu_of(0) for _ in range(3))
-    full = statistics.median(cpu_of(refreshes) for _ in range(3))
-    results["CPU for one refresh (ms)"] = (None, max(0.0, full - empty) / refreshes * 1000)
+    empty, full = [], []
+    for _ in range(5):
+        empty.append(cpu_of(0))
+        full.append(cpu_of(refreshes))
+    results["CPU for one refresh (ms)"] = (None, max(0.0, statistics.median(full) - statistics.median(empty))
+                                           / refreshes * 1000)
     results["binary size (KiB)"] = (os.path.getsize(build.path("bare-window")) / 1024,
                                     os.path.getsize(build.path("covarella")) / 1024)
     return results
