@@ -128,6 +128,14 @@ def measure(build):
     bare_idle = (cpu_seconds(bare_pid) - before) / 30 * 100
     bare_memory = resident_kib(bare_pid)
     build.stop(bare)
+    # Windows: the bare window again with the game's manifest, whose common
+    # controls and visual styles cost memory of their own.
+    if os.path.exists(build.path("bare-window-styled")):
+        _, _, styled = build.first_window("bare-window-styled")
+        time.sleep(4)
+        results["memory, bare window with the game's manifest (KiB)"] = (
+            bare_memory, resident_kib(build.pid(styled, "bare-window-styled")))
+        build.stop(styled)
 
     _, _, game = build.first_window("covarella")
     pid = build.pid(game, "covarella")
@@ -197,6 +205,10 @@ def report(name, results):
     ]
     for what, value, met, form in targets:
         print("target: %-34s %-12s %s" % (what, form % value, "met" if met else "NOT met"))
+    styled = results.get("memory, bare window with the game's manifest (KiB)")
+    if styled:
+        print("memory in play against the bare window with the game's manifest: %+.1f MiB"
+              % ((play_game - styled[1]) / 1024))
 
 
 desktop = Desktop()

@@ -13,6 +13,7 @@ endforeach()
 function(covarella_resources target)
   set(rc ${CMAKE_SOURCE_DIR}/assets/covarella.rc)
   target_sources(${target} PRIVATE ${rc})
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
     "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
 endfunction()
@@ -61,7 +62,14 @@ endfunction()
 
 # The benchmarks' yardstick: a bare Win32 window, built as the game is.
 function(covarella_bare_window target)
-  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
-  target_link_options(${target} PRIVATE -municode -mwindows -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
-    $<$<NOT:$<CONFIG:Debug>>:-s>)
+  # Beside it, the same window with the game's resources and so its manifest
+  # (common controls 6, visual styles, per-monitor DPI): the bench reports
+  # what those cost on their own.
+  add_executable(${target}-styled WIN32 toolkit/win32/BareWindow.cpp)
+  covarella_resources(${target}-styled)
+  foreach(bare IN ITEMS ${target} ${target}-styled)
+    target_compile_definitions(${bare} PRIVATE UNICODE _UNICODE)
+    target_link_options(${bare} PRIVATE -municode -mwindows -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
+      $<$<NOT:$<CONFIG:Debug>>:-s>)
+  endforeach()
 endfunction()
