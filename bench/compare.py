@@ -133,7 +133,7 @@ def measure(build):
     if os.path.exists(build.path("bare-window-styled")):
         _, _, styled = build.first_window("bare-window-styled")
         time.sleep(4)
-        results["memory, bare window with the game's manifest (KiB)"] = (
+        results["memory, bare window styled as the game (KiB)"] = (
             bare_memory, resident_kib(build.pid(styled, "bare-window-styled")))
         build.stop(styled)
 
@@ -190,10 +190,10 @@ def measure(build):
 
 def report(name, results):
     print("\n%s: the game against a bare window, %d pairs in turn" % (name, PAIRS))
-    print("%-42s %12s %12s %12s" % ("figure", "bare", "game", "game/bare"))
+    print("%-46s %12s %12s %12s" % ("figure", "bare", "game", "game/bare"))
     for figure, (bare, game) in results.items():
         ratio = "%.2fx" % (game / bare) if bare else "-"
-        print("%-42s %12s %12.2f %12s" % (figure, "-" if bare is None else "%.2f" % bare, game, ratio))
+        print("%-46s %12s %12.2f %12s" % (figure, "-" if bare is None else "%.2f" % bare, game, ratio))
     start_bare, start_game = results["start (ms)"]
     play_bare, play_game = results["memory in play, 60 s with a pet (KiB)"]
     targets = [
@@ -205,7 +205,7 @@ def report(name, results):
     ]
     for what, value, met, form in targets:
         print("target: %-34s %-12s %s" % (what, form % value, "met" if met else "NOT met"))
-    styled = results.get("memory, bare window with the game's manifest (KiB)")
+    styled = results.get("memory, bare window styled as the game (KiB)")
     if styled:
         print("memory in play against the bare window with the game's manifest: %+.1f MiB"
               % ((play_game - styled[1]) / 1024))

@@ -401,8 +401,8 @@ void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, 
             // Four bytes read as one number are blue, green, red and the
             // next byte; the last becomes the opaque top byte. The row's
             // last pixel is read a byte at a time: its fourth byte may lie
-            // past the end of what was read. Three-byte pixels go four at a time,
-            // twelve bytes read as three numbers.
+            // past the end of what was read. Three-byte pixels go four at
+            // a time, twelve bytes read as three numbers.
             if (step == 3)
                 for (; x + 4 <= width; x += 4) {
                     std::uint32_t in[3];
