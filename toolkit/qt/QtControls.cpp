@@ -99,7 +99,7 @@ public:
 
     const QImage& picture() const { return image; }
 
-    bool show(CheckedBmp& bmp)
+    bool load(CheckedBmp& bmp)
     {
         if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
             if (image.size() != QSize(size->width, size->height) || image.format() != QImage::Format_RGB32)
@@ -170,7 +170,7 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts)
 
 QWidget* makePictureBox(QWidget* parent) { return new PictureBox(parent); }
 
-bool showPicture(QWidget* box, CheckedBmp& bmp) { return static_cast<PictureBox*>(box)->show(bmp); }
+bool showPicture(QWidget* box, CheckedBmp& bmp) { return static_cast<PictureBox*>(box)->load(bmp); }
 
 QImage shownPicture(const QWidget* box)
 {
