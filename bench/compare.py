@@ -142,9 +142,9 @@ def measure(build):
     title = build.desktop.windows("Covarella")[0]
     x, y, _, _ = build.desktop.geometry(title)
     build.desktop.click(x + 176, y + 360)  # OK
-    # Idle starts once the pet window alone is on screen: without a window
-    # manager Wine waits up to 2 s for the title window to go, and the pet
-    # window's making is not idleness.
+    # Idle starts once the pet window alone is on screen: under Wine, on an
+    # X server with no window manager, it comes about 2 s after the click,
+    # and the CPU spent making it is not idleness.
     def pet_alone():
         shown = build.desktop.windows("Covarella")
         return len(shown) == 1 and shown[0] != title
