@@ -10,16 +10,18 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 namespace tk::win32 {
 
-void drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
+RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
 {
-    if (!bitmap)
-        return;
     BITMAP info;
-    GetObjectW(bitmap, sizeof info, &info);
+    if (!bitmap || GetObjectW(bitmap, sizeof info, &info) != sizeof info)
+        return {};
     MemoryDC memory(CreateCompatibleDC(dc));
     HGDIOBJ old = SelectObject(memory.get(), bitmap);
+    const RECT drawn{0, 0, MulDiv(info.bmWidth, int(dpi), 96), MulDiv(info.bmHeight, int(dpi), 96)};
     if (dpi == 96) {
         BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
     } else {
@@ -27,10 +29,10 @@ void drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
         // smooth filter between.
         SetStretchBltMode(dc, dpi % 96 == 0 ? COLORONCOLOR : HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, MulDiv(info.bmWidth, int(dpi), 96), MulDiv(info.bmHeight, int(dpi), 96), memory.get(), 0,
-                   0, info.bmWidth, info.bmHeight, SRCCOPY);
+        StretchBlt(dc, 0, 0, drawn.right, drawn.bottom, memory.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
     }
     SelectObject(memory.get(), old);
+    return drawn;
 }
 
 // The picture box: its picture at its own size in the top-left corner,
@@ -45,8 +47,13 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (state) {
             RECT area;
             GetClientRect(hwnd, &area);
-            FillRect(dc, &area, state->ground);
-            drawAtCorner(dc, state->picture.get(), state->dpi);
+            // The ground only where the picture does not lie: no pixel is
+            // painted twice.
+            const RECT drawn = drawAtCorner(dc, state->picture.get(), state->dpi);
+            const LONG x = std::min(drawn.right, area.right), y = std::min(drawn.bottom, area.bottom);
+            const RECT right{x, 0, area.right, area.bottom}, below{0, y, x, area.bottom};
+            FillRect(dc, &right, state->ground);
+            FillRect(dc, &below, state->ground);
             if (GetFocus() == hwnd) {
                 InflateRect(&area, -2, -2);
                 DrawFocusRect(dc, &area);

@@ -27,7 +27,8 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control);
 
 // A picture in the top-left corner at the screen's scale: its own size at
-// 96 dpi, twice it at 192 dpi. Whole scales keep the pixels sharp.
-void drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi);
+// 96 dpi, twice it at 192 dpi. Whole scales keep the pixels sharp. Gives
+// the rectangle drawn, empty with no picture.
+RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi);
 
 } // namespace tk::win32
