@@ -70,7 +70,9 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     const int width = recipe.width, height = std::abs(recipe.height), step = recipe.bits / 8;
     // Each pixel's colour tells where it belongs: blue its column, green
     // its row, red both.
-    auto colour = [](int x, int y) { return std::uint32_t(0xFF000000u | ((x ^ y) & 0xFF) << 16 | (y & 0xFF) << 8 | (x & 0xFF)); };
+    auto colour = [](int x, int y) {
+        return std::uint32_t(0xFF000000u | ((x ^ y) & 0xFF) << 16 | (y & 0xFF) << 8 | (x & 0xFF));
+    };
     recipe.pixels.assign(corpus::rowBytes(recipe) * height, 0);
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x) {
@@ -84,7 +86,8 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     corpus::put(file, corpus::sizeField, std::uint32_t(file.size()), 4);
     corpus::put(file, corpus::offsetField, std::uint32_t(offset), 4);
     const auto path = std::filesystem::temp_directory_path() / "covarella-banded.bmp";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
     tk::CheckedBmp bmp = tk::checkBmp({path.string(), "banded"});
     ASSERT_TRUE(tk::plainSize(bmp.headers()));

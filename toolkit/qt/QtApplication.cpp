@@ -49,11 +49,6 @@ class QtRunTime final : public RunTime {
 public:
     QtRunTime()
     {
-        // Each refresh's buffers (the file, the decoded picture: half a
-        // megabyte each) come from the heap and reuse what the last refresh
-        // freed. Handed back to the system at once instead, they came back
-        // as fresh pages next time, and faulting those in cost six times the
-        // CPU of the rest of the refresh.
         // Qt has loaded the plugins it needs by now: the platform, its theme
         // and input methods. Every picture the program reads is in a format
         // Qt reads itself, and without this Qt would load every image plugin

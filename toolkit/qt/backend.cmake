@@ -10,8 +10,8 @@ target_sources(toolkit PRIVATE
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)
 # The title and about pictures go in compressed: a few kilobytes each of the
 # program's pages stay in memory instead of the whole bitmaps. With zlib,
-# which Qt has loaded anyway; zstd would bring its own library's pages. The window icon
-# comes as PNGs, which Qt reads without loading any image plugin.
+# which Qt has loaded anyway; zstd would bring its own library's pages. The
+# window icon comes as PNGs, which Qt reads without loading any image plugin.
 qt_add_resources(toolkit covarella_embedded
   PREFIX /covarella
   BASE assets

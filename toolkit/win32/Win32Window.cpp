@@ -270,7 +270,8 @@ Bitmap decoded(CheckedBmp& bmp, Bitmap& shown)
         && current.bmHeight == size->height) {
         bool drawn = true;
         bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
-            drawn = drawn && SetDIBits(screen.get(), shown.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS) == count;
+            drawn = drawn
+                && SetDIBits(screen.get(), shown.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS) == count;
         });
         return drawn ? std::move(shown) : Bitmap();
     }
