@@ -35,30 +35,34 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
     return drawn;
 }
 
+void paintPicture(HWND box, HDC dc, const PictureBoxState& state)
+{
+    RECT area;
+    GetClientRect(box, &area);
+    // The ground only where the picture does not lie: no pixel is painted
+    // twice.
+    const RECT drawn = drawAtCorner(dc, state.picture.get(), state.dpi);
+    const LONG x = std::min(drawn.right, area.right), y = std::min(drawn.bottom, area.bottom);
+    const RECT right{x, 0, area.right, area.bottom}, below{0, y, x, area.bottom};
+    FillRect(dc, &right, state.ground);
+    FillRect(dc, &below, state.ground);
+    if (state.focused) {
+        InflateRect(&area, -2, -2);
+        DrawFocusRect(dc, &area);
+    }
+}
+
 // The picture box: its picture at its own size in the top-left corner,
 // clipped by the box.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto* state = reinterpret_cast<const PictureBoxState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* state = reinterpret_cast<PictureBoxState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        if (state) {
-            RECT area;
-            GetClientRect(hwnd, &area);
-            // The ground only where the picture does not lie: no pixel is
-            // painted twice.
-            const RECT drawn = drawAtCorner(dc, state->picture.get(), state->dpi);
-            const LONG x = std::min(drawn.right, area.right), y = std::min(drawn.bottom, area.bottom);
-            const RECT right{x, 0, area.right, area.bottom}, below{0, y, x, area.bottom};
-            FillRect(dc, &right, state->ground);
-            FillRect(dc, &below, state->ground);
-            if (GetFocus() == hwnd) {
-                InflateRect(&area, -2, -2);
-                DrawFocusRect(dc, &area);
-            }
-        }
+        if (state)
+            paintPicture(hwnd, dc, *state);
         EndPaint(hwnd, &paint);
         return 0;
     }
@@ -67,6 +71,8 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: // the focus mark comes and goes
+        if (state)
+            state->focused = message == WM_SETFOCUS;
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_GETOBJECT:

@@ -14,7 +14,11 @@ struct PictureBoxState {
     Bitmap picture;
     HBRUSH ground;
     UINT dpi = 96; // the picture is drawn at the screen's scale
+    bool focused = false;
 };
+
+// Paints the whole box: picture, ground and focus mark.
+void paintPicture(HWND box, HDC dc, const PictureBoxState& state);
 
 // The picture box: its picture at its own size in the top-left corner,
 // clipped by the box; to screen readers an image named by its window text.

@@ -27,8 +27,25 @@ using Bitmap = Owned<HBITMAP, DeleteObject>;
 using Font = Owned<HFONT, DeleteObject>;
 using Accelerators = Owned<HACCEL, DestroyAcceleratorTable>;
 using Menu = Owned<HMENU, DestroyMenu>; // until a window takes it over
-using ScreenDC = std::unique_ptr<std::remove_pointer_t<HDC>, decltype([](HDC dc) { ReleaseDC(nullptr, dc); })>;
 using MemoryDC = Owned<HDC, DeleteDC>;
+
+// A window's device context, given back to that window.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) : hwnd(hwnd), dc(GetDC(hwnd)) {}
+    ~WindowDC()
+    {
+        if (dc)
+            ReleaseDC(hwnd, dc);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc; }
+
+private:
+    HWND hwnd;
+    HDC dc;
+};
 
 // A file; INVALID_HANDLE_VALUE, not null, is what a failed open gives.
 struct FileCloser {

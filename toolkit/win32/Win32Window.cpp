@@ -256,9 +256,8 @@ namespace {
 // half megabyte to fault in every refresh.
 // (Not a section of our own to write into: Wine watches writes to those page
 // by page, and every refresh paid a fault for each.)
-Bitmap decoded(CheckedBmp& bmp, Bitmap& shown)
+Bitmap decoded(CheckedBmp& bmp, Bitmap& shown, HDC dc)
 {
-    const ScreenDC screen(GetDC(nullptr));
     const std::span<const std::uint8_t> headers = bmp.headers();
     const auto* info = reinterpret_cast<const BITMAPINFO*>(headers.data() + sizeof(BITMAPFILEHEADER));
     BITMAP current{};
@@ -271,7 +270,7 @@ Bitmap decoded(CheckedBmp& bmp, Bitmap& shown)
         bool drawn = true;
         bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
             drawn = drawn
-                && SetDIBits(screen.get(), shown.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS) == count;
+                && SetDIBits(dc, shown.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS) == count;
         });
         return drawn ? std::move(shown) : Bitmap();
     }
@@ -279,7 +278,7 @@ Bitmap decoded(CheckedBmp& bmp, Bitmap& shown)
     const std::span<const std::uint8_t> file = bmp.whole();
     const auto* whole = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
     const auto* bits = file.data() + reinterpret_cast<const BITMAPFILEHEADER*>(file.data())->bfOffBits;
-    return Bitmap(CreateDIBitmap(screen.get(), &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
+    return Bitmap(CreateDIBitmap(dc, &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
 }
 
 } // namespace
@@ -287,11 +286,18 @@ Bitmap decoded(CheckedBmp& bmp, Bitmap& shown)
 void Win32Window::drawPicture(std::size_t box, CheckedBmp& bmp, const std::string& shownPath)
 {
     const Child& c = children[box];
-    Bitmap picture = decoded(bmp, c.state->picture);
+    const WindowDC dc(c.hwnd);
+    Bitmap picture = decoded(bmp, c.state->picture, dc.get());
     if (!picture)
         throw PictureError(shownPath, "il file non è un'immagine leggibile");
     c.state->picture = std::move(picture);
-    InvalidateRect(c.hwnd, nullptr, TRUE);
+    // Painted now, not through a WM_PAINT of its own: the chick comes back
+    // every few seconds for hours, and a paint cycle costs several trips to
+    // the system (ten to Wine's server) where a window DC costs one.
+    if (dc.get())
+        paintPicture(c.hwnd, dc.get(), *c.state);
+    else
+        InvalidateRect(c.hwnd, nullptr, FALSE);
 }
 
 void Win32Window::setAccessibleName(std::size_t i, std::string_view name)
@@ -477,11 +483,9 @@ void Win32Window::OnCommand(int id, int code)
         fire(it->second);
 }
 
-void Win32Window::OnTimer()
-{
-    KillTimer(hwnd(), clockTimer);
-    clockFired();
-}
+// The clock is set again for the next tick (SetTimer replaces it), or stopped
+// with the window.
+void Win32Window::OnTimer() { clockFired(); }
 
 void Win32Window::OnPaint()
 {
