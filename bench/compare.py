@@ -7,6 +7,7 @@ Numbers only: nothing here passes or fails.
 Usage: compare.py LINUX_BUILD WINDOWS_BUILD [PAIRS]"""
 
 import os
+import select
 import shutil
 import statistics
 import subprocess
@@ -17,6 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import wine  # noqa: E402
 from desktop import Desktop  # noqa: E402
+from Xlib import X, display  # noqa: E402
 
 LINUX, WINDOWS = sys.argv[1], sys.argv[2]
 PAIRS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
@@ -92,17 +94,41 @@ class Build:
 
     def first_window(self, program):
         """Seconds from start to the window on screen, the resident memory a
-        second later, and the running process."""
-        begin = time.monotonic()
-        process = self.start(program)
-        while not self.desktop.windows("Covarella"):
-            if time.monotonic() - begin > 60:
-                self.stop(process)
-                raise RuntimeError("%s showed no window in a minute" % program)
-            time.sleep(0.002)
-        started = time.monotonic() - begin
+        second later, and the running process. The start ends with the X
+        server's word that the window is mapped: asking for it over and over
+        from another process would take the CPU the program starts with, and
+        see it only as often as it asked."""
+        watcher = display.Display(self.desktop.env["DISPLAY"])
+        try:
+            watcher.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+            watcher.sync()
+            begin = time.monotonic()
+            process = self.start(program)
+            while True:
+                if not watcher.pending_events():
+                    left = begin + 60 - time.monotonic()
+                    if left <= 0 or not select.select([watcher.fileno()], [], [], left)[0]:
+                        self.stop(process)
+                        raise RuntimeError("%s showed no window in a minute" % program)
+                event = watcher.next_event()
+                if event.type == X.MapNotify and self._titled(watcher, event.window):
+                    break
+            started = time.monotonic() - begin
+        finally:
+            watcher.close()
         time.sleep(1)
         return started, resident_kib(self.pid(process, program)), process
+
+    @staticmethod
+    def _titled(watcher, window):
+        try:
+            name = window.get_full_property(watcher.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
+            title = name.value if name else window.get_wm_name()
+        except Exception:  # gone again already
+            return False
+        if isinstance(title, bytes):
+            title = title.decode("utf-8", "replace")
+        return title == "Covarella"
 
 
 def measure(build):
