@@ -104,6 +104,7 @@ class Build:
             watcher.sync()
             begin = time.monotonic()
             process = self.start(program)
+            mapped = set()
             while True:
                 if not watcher.pending_events():
                     left = begin + 60 - time.monotonic()
@@ -111,7 +112,15 @@ class Build:
                         self.stop(process)
                         raise RuntimeError("%s showed no window in a minute" % program)
                 event = watcher.next_event()
-                if event.type == X.MapNotify and self._titled(watcher, event.window):
+                # A window may be named after it is mapped: its name changes
+                # are watched from its creation on.
+                if event.type == X.CreateNotify:
+                    event.window.change_attributes(event_mask=X.PropertyChangeMask)
+                elif event.type == X.MapNotify:
+                    mapped.add(event.window.id)
+                elif event.type != X.PropertyNotify:
+                    continue
+                if event.window.id in mapped and self._titled(watcher, event.window):
                     break
             started = time.monotonic() - begin
         finally:
