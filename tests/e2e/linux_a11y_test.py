@@ -149,8 +149,13 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual((title.getRoleName(), title.name), ("dialog", "Covarella"))
         self.assertIn("Versione 1.00", title.description, "the title picture's text, read out")
         self.press(self.find(title, "push button", "OK"))
+        def pet_alone():
+            try:
+                return app.childCount == 1 and app[0].getRoleName() == "frame"
+            except GLib.Error:  # the title window went between the two questions
+                return False
         end = time.monotonic() + 10
-        while time.monotonic() < end and not (app.childCount == 1 and app[0].getRoleName() == "frame"):
+        while time.monotonic() < end and not pet_alone():
             time.sleep(0.1)
         return app[0]
 
