@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import wine  # noqa: E402
 from desktop import Desktop  # noqa: E402
-from Xlib import X, display  # noqa: E402
+from Xlib import X, display, error  # noqa: E402
 
 LINUX, WINDOWS = sys.argv[1], sys.argv[2]
 PAIRS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
@@ -133,7 +133,7 @@ class Build:
         try:
             name = window.get_full_property(watcher.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
             title = name.value if name else window.get_wm_name()
-        except Exception:  # gone again already
+        except error.XError:  # gone again already
             return False
         if isinstance(title, bytes):
             title = title.decode("utf-8", "replace")
