@@ -246,7 +246,7 @@ CheckedBmp checkBmp(const platform::PictureFile& file)
     // The headers first; the rest now only if the pixels need checking or
     // rewriting before they are shown, or come with the headers anyway.
     bmp.held.resize(std::min(size, headBytes));
-    bmp.read(*open, 0);
+    bmp.read(*open, bmp.held, 0);
     const Bytes head = bmp.held;
     const bool plainInFile = head.size() == headBytes && u32(head, 14) >= 40 && u32(head, 30) == rgb
         && (u16(head, 28) == 24 || u16(head, 28) == 32) && i32(head, 18) > 0 && i32(head, 18) <= maxPictureSide
@@ -255,7 +255,7 @@ CheckedBmp checkBmp(const platform::PictureFile& file)
             > head.size();
     if (!plainInFile) {
         bmp.held.resize(size);
-        bmp.read(*open, head.size());
+        bmp.read(*open, bmp.held, head.size());
     }
     if (auto problem = tk::problem(bmp.held, size))
         throw PictureError(file.shown, *problem);
@@ -266,10 +266,10 @@ CheckedBmp checkBmp(const platform::PictureFile& file)
     return bmp;
 }
 
-void CheckedBmp::read(platform::OpenFile& from, std::size_t done)
+void CheckedBmp::read(platform::OpenFile& from, std::span<std::uint8_t> into, std::size_t done) const
 {
-    while (done < held.size()) {
-        const std::size_t got = from.read(held.data() + done, held.size() - done);
+    while (done < into.size()) {
+        const std::size_t got = from.read(into.data() + done, into.size() - done);
         if (got == 0)
             throw PictureError(shown, "il file non si può leggere");
         done += got;
@@ -281,7 +281,7 @@ std::span<const std::uint8_t> CheckedBmp::whole()
     if (file) {
         const std::size_t done = held.size();
         held.resize(fileSize);
-        read(*file, done);
+        read(*file, held, done);
         file.reset();
     }
     return held;
@@ -299,14 +299,9 @@ void CheckedBmp::readRows(const std::function<void(int first, int count, const s
     FileBytes rows(held.begin() + std::ptrdiff_t(pixels), held.end());
     for (int first = 0; first < size.height; first += rowsPerBand) {
         const int count = std::min(rowsPerBand, size.height - first);
-        std::size_t done = rows.size();
+        const std::size_t done = rows.size();
         rows.resize(std::size_t(count) * rowBytes);
-        while (done < rows.size()) {
-            const std::size_t got = file->read(rows.data() + done, rows.size() - done);
-            if (got == 0)
-                throw PictureError(shown, "il file non si può leggere");
-            done += got;
-        }
+        read(*file, rows, done);
         band(first, count, rows.data());
         rows.clear();
     }

@@ -76,7 +76,8 @@ public:
 private:
     friend CheckedBmp checkBmp(const platform::PictureFile& file);
     friend FileBytes readCheckedBmp(const platform::PictureFile& file);
-    void read(platform::OpenFile& from, std::size_t done);
+    // Fills `into` from `done` on; throws PictureError if the file ends first.
+    void read(platform::OpenFile& from, std::span<std::uint8_t> into, std::size_t done) const;
     std::string shown;
     std::size_t fileSize = 0;
     FileBytes held;                          // the headers, or the whole file
