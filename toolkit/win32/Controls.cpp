@@ -11,28 +11,61 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tk::win32 {
 
-RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
+namespace {
+
+SIZE sizeOf(HBITMAP bitmap)
 {
     BITMAP info;
     if (!bitmap || GetObjectW(bitmap, sizeof info, &info) != sizeof info)
         return {};
-    MemoryDC memory(CreateCompatibleDC(dc));
-    HGDIOBJ old = SelectObject(memory.get(), bitmap);
-    const RECT drawn{0, 0, MulDiv(info.bmWidth, int(dpi), 96), MulDiv(info.bmHeight, int(dpi), 96)};
+    return {info.bmWidth, info.bmHeight};
+}
+
+} // namespace
+
+RECT drawAtCorner(HDC dc, HDC source, SIZE size, UINT dpi)
+{
+    const RECT drawn{0, 0, MulDiv(size.cx, int(dpi), 96), MulDiv(size.cy, int(dpi), 96)};
     if (dpi == 96) {
-        BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
     } else {
         // Nearest pixel at a whole scale, so that the drawing stays crisp; a
         // smooth filter between.
         SetStretchBltMode(dc, dpi % 96 == 0 ? COLORONCOLOR : HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, drawn.right, drawn.bottom, memory.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+        StretchBlt(dc, 0, 0, drawn.right, drawn.bottom, source, 0, 0, size.cx, size.cy, SRCCOPY);
     }
+    return drawn;
+}
+
+RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
+{
+    const SIZE size = sizeOf(bitmap);
+    if (!size.cx)
+        return {};
+    MemoryDC memory(CreateCompatibleDC(dc));
+    HGDIOBJ old = SelectObject(memory.get(), bitmap);
+    const RECT drawn = drawAtCorner(dc, memory.get(), size, dpi);
     SelectObject(memory.get(), old);
     return drawn;
+}
+
+PictureBoxState::PictureBoxState(HBRUSH ground) : frame(CreateCompatibleDC(nullptr)), ground(ground)
+{
+    if (!frame)
+        throw std::runtime_error("impossibile creare il riquadro dell'immagine");
+}
+
+bool PictureBoxState::hold(Bitmap next)
+{
+    if (!SelectObject(frame.get(), next.get()))
+        return false;
+    picture = std::move(next); // the last one, out of the frame now, goes
+    return true;
 }
 
 void paintPicture(HWND box, HDC dc, const PictureBoxState& state)
@@ -41,7 +74,8 @@ void paintPicture(HWND box, HDC dc, const PictureBoxState& state)
     GetClientRect(box, &area);
     // The ground only where the picture does not lie: no pixel is painted
     // twice.
-    const RECT drawn = drawAtCorner(dc, state.picture.get(), state.dpi);
+    const SIZE size = sizeOf(state.picture.get());
+    const RECT drawn = size.cx ? drawAtCorner(dc, state.frame.get(), size, state.dpi) : RECT{};
     const LONG x = std::min(drawn.right, area.right), y = std::min(drawn.bottom, area.bottom);
     const RECT right{x, 0, area.right, area.bottom}, below{0, y, x, area.bottom};
     FillRect(dc, &right, state.ground);

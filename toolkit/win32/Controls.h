@@ -11,7 +11,19 @@ namespace tk::win32 {
 // What a picture box shows: its picture, on the window's ground. The window
 // owns it; the box reaches it through its GWLP_USERDATA.
 struct PictureBoxState {
+    // Fails, as a control does, if Windows gives no memory DC.
+    explicit PictureBoxState(HBRUSH ground);
+    // The new picture in the frame and the old one out; false if Windows
+    // will not take it.
+    bool hold(Bitmap next);
+
     Bitmap picture;
+    // The picture stays selected in here from one refresh to the next: one
+    // of the same size is decoded straight into it, and the box is painted
+    // from it. Making a DC and selecting a bitmap each refresh cost trips to
+    // Wine's server and to X every few seconds. Declared after the picture,
+    // so it goes first and lets go of it.
+    MemoryDC frame;
     HBRUSH ground;
     UINT dpi = 96; // the picture is drawn at the screen's scale
     bool focused = false;
@@ -34,5 +46,7 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // 96 dpi, twice it at 192 dpi. Whole scales keep the pixels sharp. Gives
 // the rectangle drawn, empty with no picture.
 RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi);
+// The same, from a memory DC that holds the picture.
+RECT drawAtCorner(HDC dc, HDC source, SIZE size, UINT dpi);
 
 } // namespace tk::win32

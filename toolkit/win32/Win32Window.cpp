@@ -53,10 +53,11 @@ ControlClass classOf(Kind kind)
     throw std::logic_error("tipo di controllo sconosciuto");
 }
 
-void registerClass(const wchar_t* name, WNDPROC procedure, HICON icon)
+void registerClass(const wchar_t* name, WNDPROC procedure, HICON icon, UINT style = 0)
 {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
+    wc.style = style;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance();
     wc.hIcon = icon;
@@ -82,7 +83,9 @@ Win32Window::Win32Window(const Layout& layout)
 {
     static const bool registered = [] {
         registerClass(windowClass, WindowProc, LoadIconW(instance(), MAKEINTRESOURCEW(IDI_COVARELLA)));
-        registerClass(pictureClass, PictureProc, nullptr);
+        // A DC of its own, kept from one refresh to the next, not one made
+        // and freed each time.
+        registerClass(pictureClass, PictureProc, nullptr, CS_OWNDC);
         return true;
     }();
     (void)registered;
@@ -155,7 +158,7 @@ void Win32Window::createControls()
         if (c.kind == Kind::TextBox)
             SetWindowSubclass(h, TextBoxProc, 0, reinterpret_cast<DWORD_PTR>(&c));
         if (c.kind == Kind::PictureBox) {
-            child.state = std::make_unique<PictureBoxState>(PictureBoxState{nullptr, background.get()});
+            child.state = std::make_unique<PictureBoxState>(background.get());
             SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(child.state.get()));
         }
         commands.emplace(id++, c.name);
@@ -252,33 +255,36 @@ namespace {
 
 // Windows' own decoder makes the checked bytes a bitmap for the screen. A
 // plain picture the size of the one on show (the game's all are) is decoded
-// into that bitmap again, a band of rows at a time as it is read: no fresh
-// half megabyte to fault in every refresh.
+// into that bitmap again, where it lies in the box's frame, a band of rows at
+// a time as it is read: no fresh half megabyte to fault in every refresh.
 // (Not a section of our own to write into: Wine watches writes to those page
 // by page, and every refresh paid a fault for each.)
-Bitmap decoded(CheckedBmp& bmp, Bitmap& shown, HDC dc)
+bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
 {
     const std::span<const std::uint8_t> headers = bmp.headers();
     const auto* info = reinterpret_cast<const BITMAPINFO*>(headers.data() + sizeof(BITMAPFILEHEADER));
     BITMAP current{};
     // Bottom-up rows, as the file gives them band by band, are the scan
-    // lines SetDIBits counts from the bottom.
+    // lines SetDIBitsToDevice counts from the bottom.
     if (const std::optional<PictureSize> size = plainSize(headers);
-        size && info->bmiHeader.biHeight > 0 && shown
-        && GetObjectW(shown.get(), sizeof current, &current) == sizeof current && current.bmWidth == size->width
-        && current.bmHeight == size->height) {
+        size && info->bmiHeader.biHeight > 0 && state.picture
+        && GetObjectW(state.picture.get(), sizeof current, &current) == sizeof current
+        && current.bmWidth == size->width && current.bmHeight == size->height) {
         bool drawn = true;
         bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
             drawn = drawn
-                && SetDIBits(dc, shown.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS) == count;
+                && SetDIBitsToDevice(state.frame.get(), 0, 0, DWORD(size->width), DWORD(size->height), 0, 0,
+                                     UINT(first), UINT(count), rows, info, DIB_RGB_COLORS)
+                    == count;
         });
-        return drawn ? std::move(shown) : Bitmap();
+        return drawn;
     }
     // Any other picture, and the first: read whole, then decoded.
     const std::span<const std::uint8_t> file = bmp.whole();
     const auto* whole = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
     const auto* bits = file.data() + reinterpret_cast<const BITMAPFILEHEADER*>(file.data())->bfOffBits;
-    return Bitmap(CreateDIBitmap(dc, &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
+    Bitmap picture(CreateDIBitmap(dc, &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
+    return picture && state.hold(std::move(picture));
 }
 
 } // namespace
@@ -287,10 +293,8 @@ void Win32Window::drawPicture(std::size_t box, CheckedBmp& bmp, const std::strin
 {
     const Child& c = children[box];
     const WindowDC dc(c.hwnd);
-    Bitmap picture = decoded(bmp, c.state->picture, dc.get());
-    if (!picture)
+    if (!decode(bmp, *c.state, dc.get()))
         throw PictureError(shownPath, "il file non è un'immagine leggibile");
-    c.state->picture = std::move(picture);
     // Painted now, not through a WM_PAINT of its own: the chick comes back
     // every few seconds for hours, and a paint cycle costs several trips to
     // the system (ten to Wine's server) where a window DC costs one.
