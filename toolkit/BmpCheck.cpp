@@ -9,6 +9,10 @@
 #include "Failure.h"
 #include "Platform.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tk {
 
 namespace {
@@ -376,6 +380,38 @@ std::optional<PictureSize> plainSize(std::span<const std::uint8_t> checked)
     return PictureSize{i32(d, 18), height < 0 ? -height : height};
 }
 
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Three-byte pixels made four, four at a time with one byte shuffle, where
+// the processor has it (SSSE3, as nearly every x86-64 one made since 2011
+// does): this is the largest piece of a refresh done in the program itself.
+// Each load takes sixteen bytes for twelve, so it stops two pixels short of
+// the row's end. Gives how many pixels it did.
+__attribute__((target("ssse3"))) std::size_t widenShuffled(const std::uint8_t* from, std::uint8_t* to,
+                                                           std::size_t width)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    std::size_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), _mm_or_si128(_mm_shuffle_epi8(in, order), opaque));
+    }
+    return x;
+}
+
+std::size_t widenFast(const std::uint8_t* from, std::uint8_t* to, std::size_t width)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    return shuffles ? widenShuffled(from, to, width) : 0;
+}
+#else
+std::size_t widenFast(const std::uint8_t*, std::uint8_t*, std::size_t) { return 0; }
+#endif
+
+} // namespace
+
 void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, const std::uint8_t* rows,
                    std::uint8_t* to, std::size_t stride)
 {
@@ -391,7 +427,7 @@ void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, 
         const std::uint8_t* from = rows + rowBytes * std::size_t(i);
         const int y = topDown ? first + i : size.height - 1 - (first + i);
         std::uint8_t* row = to + stride * std::size_t(y);
-        std::size_t x = 0;
+        std::size_t x = step == 3 ? widenFast(from, row, width) : 0;
         if constexpr (std::endian::native == std::endian::little) {
             // Four bytes read as one number are blue, green, red and the
             // next byte; the last becomes the opaque top byte. The row's
