@@ -49,7 +49,18 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
         return {};
     MemoryDC memory(CreateCompatibleDC(dc));
     HGDIOBJ old = SelectObject(memory.get(), bitmap);
-    const RECT drawn = drawAtCorner(dc, memory.get(), size, dpi);
+    RECT drawn{0, 0, size.cx, size.cy};
+    if (dpi == 96) {
+        // The window's pictures have fewer colours than the screen, and are
+        // converted on their way to it through a buffer the size of what is
+        // drawn (Wine's is). A band of rows at a time keeps that buffer small;
+        // a whole picture's left the program that much bigger for good.
+        constexpr LONG bandRows = 32;
+        for (LONG y = 0; y < size.cy; y += bandRows)
+            BitBlt(dc, 0, y, size.cx, std::min(bandRows, size.cy - y), memory.get(), 0, y, SRCCOPY);
+    } else {
+        drawn = drawAtCorner(dc, memory.get(), size, dpi);
+    }
     SelectObject(memory.get(), old);
     return drawn;
 }

@@ -254,32 +254,37 @@ void Win32Window::setNativeText(std::size_t i, std::string_view text)
 namespace {
 
 // Windows' own decoder makes the checked bytes a bitmap for the screen. A
-// plain picture the size of the one on show (the game's all are) is decoded
-// into that bitmap again, where it lies in the box's frame, a band of rows at
-// a time as it is read: no fresh half megabyte to fault in every refresh.
-// (Not a section of our own to write into: Wine watches writes to those page
-// by page, and every refresh paid a fault for each.)
+// plain picture (the game's all are) is decoded a band of rows at a time as
+// it is read: into the bitmap on show, where it lies in the box's frame, if
+// it is the same size (every refresh but the first); else into a new one.
+// No fresh half megabyte to fault in every refresh, and no buffer the size of
+// the picture for the decoder (Wine's keeps the program that much bigger for
+// good). (Not a section of our own to write into: Wine watches writes to
+// those page by page, and every refresh paid a fault for each.)
 bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
 {
     const std::span<const std::uint8_t> headers = bmp.headers();
     const auto* info = reinterpret_cast<const BITMAPINFO*>(headers.data() + sizeof(BITMAPFILEHEADER));
-    BITMAP current{};
     // Bottom-up rows, as the file gives them band by band, are the scan
-    // lines SetDIBitsToDevice counts from the bottom.
-    if (const std::optional<PictureSize> size = plainSize(headers);
-        size && info->bmiHeader.biHeight > 0 && state.picture
-        && GetObjectW(state.picture.get(), sizeof current, &current) == sizeof current
-        && current.bmWidth == size->width && current.bmHeight == size->height) {
+    // lines SetDIBits counts from the bottom.
+    if (const std::optional<PictureSize> size = plainSize(headers); size && info->bmiHeader.biHeight > 0) {
+        BITMAP current{};
+        const bool same = state.picture && GetObjectW(state.picture.get(), sizeof current, &current) == sizeof current
+            && current.bmWidth == size->width && current.bmHeight == size->height;
+        Bitmap next(same ? nullptr : CreateCompatibleBitmap(dc, size->width, size->height));
+        if (!same && !next)
+            return false;
         bool drawn = true;
         bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
-            drawn = drawn
-                && SetDIBitsToDevice(state.frame.get(), 0, 0, DWORD(size->width), DWORD(size->height), 0, 0,
-                                     UINT(first), UINT(count), rows, info, DIB_RGB_COLORS)
-                    == count;
+            const int done = same ? SetDIBitsToDevice(state.frame.get(), 0, 0, DWORD(size->width),
+                                                      DWORD(size->height), 0, 0, UINT(first), UINT(count), rows,
+                                                      info, DIB_RGB_COLORS)
+                                  : SetDIBits(dc, next.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS);
+            drawn = drawn && done == count;
         });
-        return drawn;
+        return drawn && (same || state.hold(std::move(next)));
     }
-    // Any other picture, and the first: read whole, then decoded.
+    // Any other picture: read whole, then decoded.
     const std::span<const std::uint8_t> file = bmp.whole();
     const auto* whole = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
     const auto* bits = file.data() + reinterpret_cast<const BITMAPFILEHEADER*>(file.data())->bfOffBits;
