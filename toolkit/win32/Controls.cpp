@@ -53,8 +53,9 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
     if (dpi == 96) {
         // The window's pictures have fewer colours than the screen, and are
         // converted on their way to it through a buffer the size of what is
-        // drawn (Wine's is). A band of rows at a time keeps that buffer small;
-        // a whole picture's left the program that much bigger for good.
+        // drawn (Wine's is). A band of rows at a time keeps that buffer
+        // small: one the size of the whole picture stayed in the heap, free
+        // but never given back, for as long as the program ran.
         constexpr LONG bandRows = 32;
         for (LONG y = 0; y < size.cy; y += bandRows)
             BitBlt(dc, 0, y, size.cx, std::min(bandRows, size.cy - y), memory.get(), 0, y, SRCCOPY);
