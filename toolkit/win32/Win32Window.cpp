@@ -258,8 +258,8 @@ namespace {
 // it is read: into the bitmap on show, where it lies in the box's frame, if
 // it is the same size (every refresh but the first); else into a new one.
 // No fresh half megabyte to fault in every refresh, and no buffer the size of
-// the picture for the decoder (Wine's keeps the program that much bigger for
-// good). (Not a section of our own to write into: Wine watches writes to
+// the picture for the decoder (Wine's stayed in the heap, free but never
+// given back, for as long as the program ran). (Not a section of our own to write into: Wine watches writes to
 // those page by page, and every refresh paid a fault for each.)
 bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
 {
