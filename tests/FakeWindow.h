@@ -42,9 +42,9 @@ protected:
     void setNativeVisible(std::size_t i, bool visible) override { shown[i] = visible; }
     std::string nativeText(std::size_t i) const override { return texts[i]; }
     void setNativeText(std::size_t i, std::string_view text) override { texts[i] = text; }
-    void drawPicture(std::size_t, tk::CheckedBmp&, const std::string& shownPath) override
+    void drawPicture(std::size_t, tk::CheckedBmp&, const tk::platform::PictureFile& file) override
     {
-        drawn.push_back(std::filesystem::path(shownPath).filename().string());
+        drawn.push_back(std::filesystem::path(file.shown).filename().string());
     }
     void setAccessibleName(std::size_t, std::string_view name) override { renamed.emplace_back(name); }
     void focus(std::size_t i) override { focused = control(i).name; }

@@ -98,7 +98,8 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
             EXPECT_FALSE(written[std::size_t(i)]) << "row " << i << " read twice";
             written[std::size_t(i)] = true;
         }
-        tk::copyPlainRows(bmp.headers(), first, count, rows, reinterpret_cast<std::uint8_t*>(screen.data()),
+        const int top = tk::bandTop(bmp.headers(), first, count);
+        tk::copyPlainRows(bmp.headers(), count, rows, reinterpret_cast<std::uint8_t*>(screen.data() + top * width),
                           std::size_t(width) * 4);
     });
     std::filesystem::remove(path);

@@ -636,6 +636,42 @@ TEST_F(Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     EXPECT_GT(marked, focused.width() / 4) << "the line along the top";
 }
 
+// The box keeps no pixels of its own: whenever it paints its picture anew it
+// reads the file again, and a file gone by then is reported as any picture
+// that cannot be loaded.
+TEST_F(Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
+{
+    Form2::show();
+    QWidget* pet = petWindow();
+    auto* img = control(pet, "img");
+    click(pet, "pul4");
+    const fs::path shown = pictureOnDisk(pet::Picture::uovo);
+    auto paints = [&](pet::Picture p) {
+        const QImage file(QString::fromStdString(pictureOnDisk(p).string()));
+        const QImage painted = img->grab().toImage().copy(QRect(img->contentsRect().topLeft(), file.size()));
+        return painted.convertToFormat(QImage::Format_RGB32) == file.convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(paints(pet::Picture::uovo));
+    fs::copy_file(pictureOnDisk(pet::Picture::mangiare), shown, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(paints(pet::Picture::mangiare)) << "the file as it is now";
+
+    fs::remove(shown);
+    QString report;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            report = box->text();
+            box->accept();
+        }
+    });
+    watch.start(10);
+    QTimer::singleShot(0, [&] { img->repaint(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(application.run(), 1);
+    EXPECT_TRUE(report.contains(QString::fromStdString(shown.string()))) << report.toStdString();
+    EXPECT_TRUE(report.contains("non esiste")) << report.toStdString();
+}
+
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
 
 TEST_P(AboutWindowKey, ClosesTheAboutWindow)

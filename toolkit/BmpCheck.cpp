@@ -412,8 +412,14 @@ std::size_t widenFast(const std::uint8_t*, std::uint8_t*, std::size_t) { return 
 
 } // namespace
 
-void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, const std::uint8_t* rows,
-                   std::uint8_t* to, std::size_t stride)
+int bandTop(std::span<const std::uint8_t> headers, int first, int count)
+{
+    const Bytes d = headers;
+    return i32(d, 22) < 0 ? first : plainSize(d)->height - first - count;
+}
+
+void copyPlainRows(std::span<const std::uint8_t> headers, int count, const std::uint8_t* rows, std::uint8_t* to,
+                   std::size_t stride)
 {
     const Bytes d = headers;
     const PictureSize size = *plainSize(d);
@@ -425,7 +431,7 @@ void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, 
     };
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* from = rows + rowBytes * std::size_t(i);
-        const int y = topDown ? first + i : size.height - 1 - (first + i);
+        const int y = topDown ? i : count - 1 - i;
         std::uint8_t* row = to + stride * std::size_t(y);
         std::size_t x = step == 3 ? widenFast(from, row, width) : 0;
         if constexpr (std::endian::native == std::endian::little) {

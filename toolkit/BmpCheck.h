@@ -104,10 +104,14 @@ struct PictureSize {
 };
 std::optional<PictureSize> plainSize(std::span<const std::uint8_t> headers);
 
-// Copies a band of those rows into 32-bit pixels, 0xFFRRGGBB, top row first,
-// each row `stride` bytes after the last: the screen's own format, written
-// in one pass with no decoder in between.
-void copyPlainRows(std::span<const std::uint8_t> headers, int first, int count, const std::uint8_t* rows,
-                   std::uint8_t* to, std::size_t stride);
+// Where a band of `count` rows read from `first` on lies in the picture: the
+// picture's row, counted from the top, that is the band's top row.
+int bandTop(std::span<const std::uint8_t> headers, int first, int count);
+
+// Copies a band of those rows into 32-bit pixels, 0xFFRRGGBB, the band's top
+// row at `to` and each row below `stride` bytes after the last: the screen's
+// own format, written in one pass with no decoder in between.
+void copyPlainRows(std::span<const std::uint8_t> headers, int count, const std::uint8_t* rows, std::uint8_t* to,
+                   std::size_t stride);
 
 } // namespace tk

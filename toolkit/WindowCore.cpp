@@ -125,7 +125,7 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
         throw std::logic_error(std::string(name) + " non è un riquadro per immagini");
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
     CheckedBmp bmp = checkBmp(file);
-    drawPicture(box, bmp, file.shown);
+    drawPicture(box, bmp, file);
     // The chick is redrawn every few seconds; a screen reader hears of it
     // only when it becomes something else.
     if (names[box] != accessibleName) {

@@ -22,6 +22,7 @@
 #include "BmpCheck.h"
 #include "Clock.h"
 #include "Layout.h"
+#include "Platform.h"
 #include "Schedule.h"
 #include "Window.h"
 
@@ -84,10 +85,10 @@ protected:
     virtual void setNativeVisible(std::size_t control, bool visible) = 0;
     virtual std::string nativeText(std::size_t control) const = 0;
     virtual void setNativeText(std::size_t control, std::string_view text) = 0;
-    // Decodes a checked BMP file and shows it in a picture box; throws
-    // PictureError naming `shownPath` if the platform cannot, or the file
-    // cannot be read to its end.
-    virtual void drawPicture(std::size_t box, CheckedBmp& bmp, const std::string& shownPath) = 0;
+    // Decodes a checked BMP file, opened from `file`, and shows it in a
+    // picture box; throws PictureError naming the file if the platform
+    // cannot, or the file cannot be read to its end.
+    virtual void drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file) = 0;
     // The name a screen reader gives the control; it tells them it changed.
     virtual void setAccessibleName(std::size_t control, std::string_view name) = 0;
     virtual void focus(std::size_t control) = 0;

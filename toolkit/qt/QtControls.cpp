@@ -10,8 +10,17 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
+
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <utility>
 
 #include "../BmpCheck.h"
+#include "../Dispatch.h"
+#include "../Failure.h"
+#include "../Platform.h"
 
 namespace tk::qt {
 
@@ -81,10 +90,50 @@ private:
     std::vector<QKeySequence> shortcuts;
 };
 
-// The picture box draws its picture itself, from an image it keeps: a
-// picture of the same size as the last one (the chick, every few seconds)
-// is decoded into the same pixels, with no allocation and no second copy
-// for the screen.
+// What a checked file holds, drawn a part at a time as it is read: plain
+// pixels (the game's own) a band of rows at a time, converted in `band`
+// (remade only if too small); any other picture whole, decoded by Qt.
+// `draw` is given each part, the picture's row where the part's top row
+// goes, and the picture's size; with no `draw`, the file is only read
+// through. False if Qt cannot read the picture; PictureError if the file
+// ends too soon.
+using DrawPart = std::function<void(const QImage& part, int top, QSize picture)>;
+
+bool decode(CheckedBmp& bmp, QImage& band, const DrawPart& draw)
+{
+    if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
+        const QSize picture(size->width, size->height);
+        bool made = true;
+        bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
+            if (!draw || !made)
+                return;
+            if (band.width() != size->width || band.height() < count)
+                band = QImage(size->width, count, QImage::Format_RGB32); // the first band is the tallest
+            if (band.isNull()) {
+                made = false;
+                return;
+            }
+            copyPlainRows(bmp.headers(), count, rows, band.bits(), std::size_t(band.bytesPerLine()));
+            const QImage part(band.constBits(), size->width, count, band.bytesPerLine(), QImage::Format_RGB32);
+            draw(part, bandTop(bmp.headers(), first, count), picture);
+        });
+        return made;
+    }
+    const std::span<const std::uint8_t> file = bmp.whole();
+    QImage whole;
+    if (!whole.loadFromData(file.data(), static_cast<int>(file.size()), "BMP"))
+        return false;
+    if (draw)
+        draw(whole, 0, whole.size());
+    return true;
+}
+
+// The picture box keeps no pixels of its own: the window's backing store
+// holds what it shows. A new picture is painted as it is read, a band at a
+// time, and a later paint of the box (the focus mark coming or going, the
+// window shown again) reads the file afresh. So a pet that lives for hours
+// holds no second half megabyte, and a refresh writes each pixel once on its
+// way to the screen.
 class PictureBox final : public QFrame {
 public:
     explicit PictureBox(QWidget* parent) : QFrame(parent)
@@ -97,42 +146,80 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    const QImage& picture() const { return image; }
-
-    bool load(CheckedBmp& bmp)
+    // The picture on show, read afresh, at its own size.
+    QImage picture() const
     {
-        if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
-            if (image.size() != QSize(size->width, size->height) || image.format() != QImage::Format_RGB32)
-                image = QImage(size->width, size->height, QImage::Format_RGB32);
-            if (image.isNull())
-                return false;
-            uchar* const pixels = image.bits();
-            const auto stride = std::size_t(image.bytesPerLine());
-            bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
-                copyPlainRows(bmp.headers(), first, count, rows, pixels, stride);
-            });
-        } else {
-            const std::span<const std::uint8_t> file = bmp.whole();
-            QImage other;
-            if (!other.loadFromData(file.data(), static_cast<int>(file.size()), "BMP"))
-                return false;
-            image = std::move(other);
+        if (!source)
+            return {};
+        CheckedBmp bmp = checkBmp(*source);
+        QImage out, band;
+        decode(bmp, band, [&](const QImage& part, int top, QSize picture) {
+            if (part.size() == picture) {
+                out = part.copy();
+                return;
+            }
+            if (out.isNull())
+                out = QImage(picture, part.format());
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(out.scanLine(top + y), part.constScanLine(y), std::size_t(part.bytesPerLine()));
+        });
+        return out;
+    }
+
+    bool load(CheckedBmp& bmp, const platform::PictureFile& file)
+    {
+        arriving = &bmp;
+        readable = true;
+        repaint(contentsRect());
+        if (arriving) {
+            // Not painted: the window is hidden or minimised, and reads the
+            // file again when it is shown. It is read through now all the
+            // same, so that a bad one is reported now.
+            arriving = nullptr;
+            readable = decode(bmp, band, nullptr);
         }
-        update(contentsRect());
-        return true;
+        if (failure)
+            std::rethrow_exception(std::exchange(failure, nullptr));
+        if (readable)
+            source = file;
+        return readable;
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        const QRect inside = contentsRect();
-        const QRect picture = QRect(inside.topLeft(), image.size()) & inside;
-        for (const QRect& ground : event->region() - picture)
-            painter.fillRect(ground, palette().brush(backgroundRole()));
         drawFrame(&painter);
+        const QRect inside = contentsRect();
         painter.setClipRect(inside);
-        painter.drawImage(inside.topLeft(), image);
+        QRect shown(inside.topLeft(), QSize());
+        const DrawPart draw = [&](const QImage& part, int top, QSize picture) {
+            shown.setSize(picture);
+            painter.drawImage(inside.topLeft() + QPoint(0, top), part);
+        };
+        if (CheckedBmp* bmp = std::exchange(arriving, nullptr)) {
+            // A failure goes back to load(), which reports it.
+            try {
+                readable = decode(*bmp, band, draw);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        } else if (source) {
+            try {
+                CheckedBmp bmp = checkBmp(*source);
+                if (!decode(bmp, band, draw))
+                    throw PictureError(source->shown, "il file non è un'immagine leggibile");
+            } catch (...) {
+                // No handler to leave here: the report goes to the
+                // dispatcher, as if from one.
+                QTimer::singleShot(0, this, [failure = std::current_exception()] {
+                    dispatch([&] { std::rethrow_exception(failure); });
+                });
+                shown = QRect();
+            }
+        }
+        for (const QRect& ground : event->region() - (shown & inside))
+            painter.fillRect(ground, palette().brush(backgroundRole()));
         // The box takes the keyboard, so it shows when it has it.
         if (!hasFocus())
             return;
@@ -153,7 +240,13 @@ protected:
     }
 
 private:
-    QImage image;
+    std::optional<platform::PictureFile> source; // of the picture on show
+    // Kept: made afresh for every paint, its pages would be faulted in
+    // anew each time the allocator gave them back.
+    QImage band;
+    CheckedBmp* arriving = nullptr; // a new picture, while load() paints it
+    bool readable = true;
+    std::exception_ptr failure;
 };
 
 } // namespace
@@ -170,7 +263,10 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts)
 
 QWidget* makePictureBox(QWidget* parent) { return new PictureBox(parent); }
 
-bool showPicture(QWidget* box, CheckedBmp& bmp) { return static_cast<PictureBox*>(box)->load(bmp); }
+bool showPicture(QWidget* box, CheckedBmp& bmp, const platform::PictureFile& file)
+{
+    return static_cast<PictureBox*>(box)->load(bmp, file);
+}
 
 QImage shownPicture(const QWidget* box)
 {

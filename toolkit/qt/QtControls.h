@@ -34,9 +34,11 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts);
 // The picture box: its picture in the top-left corner, a focus mark when it
 // has the keyboard.
 QWidget* makePictureBox(QWidget* parent);
-// Shows a checked BMP file in the box; false if Qt cannot read it.
-bool showPicture(QWidget* box, CheckedBmp& bmp);
-// What the box shows; a null image before its first picture.
+// Shows a checked BMP file in the box; false if Qt cannot read it. The box
+// reads the file again whenever it paints it anew.
+bool showPicture(QWidget* box, CheckedBmp& bmp, const platform::PictureFile& file);
+// What the box shows, read afresh from its file at the picture's own size;
+// a null image before its first picture.
 QImage shownPicture(const QWidget* box);
 // The picture box as screen readers see it: an image, before its first
 // picture too; null for any other object.

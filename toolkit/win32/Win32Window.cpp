@@ -294,12 +294,12 @@ bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
 
 } // namespace
 
-void Win32Window::drawPicture(std::size_t box, CheckedBmp& bmp, const std::string& shownPath)
+void Win32Window::drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file)
 {
     const Child& c = children[box];
     const WindowDC dc(c.hwnd);
     if (!decode(bmp, *c.state, dc.get()))
-        throw PictureError(shownPath, "il file non è un'immagine leggibile");
+        throw PictureError(file.shown, "il file non è un'immagine leggibile");
     // Painted now, not through a WM_PAINT of its own: the chick comes back
     // every few seconds for hours, and a paint cycle costs several trips to
     // the system (ten to Wine's server) where a window DC costs one.
