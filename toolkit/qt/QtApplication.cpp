@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -63,6 +64,12 @@ public:
         QApplication::setWindowIcon(icon);
         QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
+        // The style keeps an image of every button and frame it draws, in
+        // each size and state, for as long as the program runs: about a
+        // tenth of a megabyte here. These windows are drawn rarely (shown,
+        // hovered, the focus moving on), and drawing them afresh then costs
+        // nothing a player could see.
+        QPixmapCache::setCacheLimit(0);
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);
         // Qt's own Italian, whatever the system's language: it covers every
