@@ -259,8 +259,9 @@ namespace {
 // it is the same size (every refresh but the first); else into a new one.
 // No fresh half megabyte to fault in every refresh, and no buffer the size of
 // the picture for the decoder (Wine's stayed in the heap, free but never
-// given back, for as long as the program ran). (Not a section of our own to write into: Wine watches writes to
-// those page by page, and every refresh paid a fault for each.)
+// given back, for as long as the program ran). Not a section of our own to
+// write into: Wine watches writes to those page by page, and every refresh
+// paid a fault for each.
 bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
 {
     const std::span<const std::uint8_t> headers = bmp.headers();
