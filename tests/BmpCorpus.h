@@ -105,6 +105,27 @@ inline Recipe runLength(int bits, Bytes codes)
                 .pixels = codes};
 }
 
+// Each pixel's colour tells where it belongs: blue its column, green its
+// row, red both.
+inline std::uint32_t placeColour(int x, int y)
+{
+    return std::uint32_t(0xFF000000u | ((x ^ y) & 0xFF) << 16 | (y & 0xFF) << 8 | (x & 0xFF));
+}
+
+// A plain picture of the recipe's size and depth whose pixels are placeColour.
+inline Bytes placePicture(Recipe recipe)
+{
+    const int height = std::abs(recipe.height), step = recipe.bits / 8;
+    recipe.pixels.assign(rowBytes(recipe) * height, 0);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < recipe.width; ++x) {
+            const int y = recipe.height < 0 ? row : height - 1 - row;
+            for (int c = 0; c < step; ++c)
+                recipe.pixels[row * rowBytes(recipe) + x * step + c] = placeColour(x, y) >> (8 * c) & 0xFF;
+        }
+    return build(recipe);
+}
+
 struct File {
     const char* story;
     Bytes bytes;

@@ -66,21 +66,9 @@ class PlainPixels : public testing::TestWithParam<Banded> {};
 
 TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
 {
-    corpus::Recipe recipe = GetParam().recipe;
-    const int width = recipe.width, height = std::abs(recipe.height), step = recipe.bits / 8;
-    // Each pixel's colour tells where it belongs: blue its column, green
-    // its row, red both.
-    auto colour = [](int x, int y) {
-        return std::uint32_t(0xFF000000u | ((x ^ y) & 0xFF) << 16 | (y & 0xFF) << 8 | (x & 0xFF));
-    };
-    recipe.pixels.assign(corpus::rowBytes(recipe) * height, 0);
-    for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x) {
-            const int y = recipe.height < 0 ? row : height - 1 - row;
-            for (int c = 0; c < step; ++c)
-                recipe.pixels[row * corpus::rowBytes(recipe) + x * step + c] = colour(x, y) >> (8 * c) & 0xFF;
-        }
-    Bytes file = corpus::build(recipe);
+    const corpus::Recipe& recipe = GetParam().recipe;
+    const int width = recipe.width, height = std::abs(recipe.height);
+    Bytes file = corpus::placePicture(recipe);
     const std::size_t offset = corpus::pixelOffset(recipe) + GetParam().gap;
     file.insert(file.begin() + std::ptrdiff_t(corpus::pixelOffset(recipe)), GetParam().gap, 0x5A);
     corpus::put(file, corpus::sizeField, std::uint32_t(file.size()), 4);
@@ -107,7 +95,7 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            wrong += screen[std::size_t(y) * width + x] != colour(x, y);
+            wrong += screen[std::size_t(y) * width + x] != corpus::placeColour(x, y);
     EXPECT_EQ(wrong, 0) << "pixels out of place";
 }
 

@@ -285,6 +285,48 @@ TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLea
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
 
+// Plain pictures reach the box a band at a time, widened here to the
+// screen's pixels: every row must land in its place, whatever the row order,
+// the depth or where the bands fall.
+struct Banded {
+    const char* story;
+    corpus::Recipe recipe;
+    friend void PrintTo(const Banded& b, std::ostream* os) { *os << b.story; }
+};
+
+class PlainPicture : public Win32Windows, public testing::WithParamInterface<Banded> {};
+
+TEST_P(PlainPicture, LandsInTheBoxRowByRow)
+{
+    const corpus::Recipe& recipe = GetParam().recipe;
+    const auto file = corpus::placePicture(recipe);
+    std::ofstream("\\covarella\\prova.bmp", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    Form2::show();
+    tk::Window& window = *tk::WindowCore::loadedWindows().front();
+    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova"); // the bitmap on show, of another size
+    window.setPicture("img", "\\covarella\\prova.bmp", "prova");
+    window.setPicture("img", "\\covarella\\prova.bmp", "prova"); // and into the same one again
+    const auto* state = reinterpret_cast<const tk::win32::PictureBoxState*>(
+        GetWindowLongPtrW(find(petWindow(), petControls[6]), GWLP_USERDATA));
+    const std::vector<std::uint32_t> shown = pixelsOf(state->picture.get());
+    const int height = std::abs(recipe.height);
+    ASSERT_EQ(shown.size(), std::size_t(recipe.width) * height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < recipe.width; ++x)
+            wrong += shown[std::size_t(y) * recipe.width + x] != (corpus::placeColour(x, y) & 0xFFFFFFu);
+    EXPECT_EQ(wrong, 0) << "pixels out of place";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, PlainPicture,
+    testing::Values(Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
+                    Banded{"a top-down 24-bit picture in several bands", {.width = 404, .height = -340}},
+                    Banded{"a 32-bit picture in several bands", {.width = 300, .height = 200, .bits = 32}},
+                    Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}}),
+    StoryName());
+
 TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
 {
     const std::array controls{

@@ -377,7 +377,7 @@ std::optional<PictureSize> plainSize(std::span<const std::uint8_t> checked)
     if (u32(d, 14) < 40 || u32(d, 30) != rgb || (u16(d, 28) != 24 && u16(d, 28) != 32))
         return std::nullopt;
     const std::int32_t height = i32(d, 22);
-    return PictureSize{i32(d, 18), height < 0 ? -height : height};
+    return PictureSize{i32(d, 18), height < 0 ? -height : height, plainRowBytes(d)};
 }
 
 namespace {

@@ -101,6 +101,7 @@ FileBytes plainPixels(FileBytes checked);
 // or 32-bit ones (the game's own), which copyPlainRows reads.
 struct PictureSize {
     int width = 0, height = 0;
+    std::size_t rowBytes = 0; // of one row in the file, padding and all
 };
 std::optional<PictureSize> plainSize(std::span<const std::uint8_t> headers);
 

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "Handles.h"
 
 namespace tk::win32 {
@@ -27,6 +30,10 @@ struct PictureBoxState {
     HBRUSH ground;
     UINT dpi = 96; // the picture is drawn at the screen's scale
     bool focused = false;
+    // A band of the picture on its way in, as the screen's four-byte pixels:
+    // kept, so that no refresh allocates it again.
+    static constexpr std::size_t bandBytes = 32 * 1024;
+    std::vector<std::uint8_t> band;
 };
 
 // Paints the whole box: picture, ground and focus mark.

@@ -45,18 +45,17 @@ std::unique_ptr<OpenFile> openFile(const PictureFile& file)
 {
     auto refuse = [&](const char* reason) { return PictureError(file.shown, reason); };
     const std::wstring path = win32::wide(file.path);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        throw refuse(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "il file non esiste"
-                                                                                     : "il file non si può leggere");
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw refuse("non è un file normale");
     win32::File handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (handle.get() == INVALID_HANDLE_VALUE)
+    if (handle.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            throw refuse("il file non esiste");
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw refuse("non è un file normale");
         throw refuse("il file non si può leggere");
+    }
     if (GetFileType(handle.get()) != FILE_TYPE_DISK)
         throw refuse("non è un file normale");
     LARGE_INTEGER size{};

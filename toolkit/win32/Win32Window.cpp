@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "../../assets/resource.h"
 #include "../BmpCheck.h"
@@ -253,37 +254,64 @@ void Win32Window::setNativeText(std::size_t i, std::string_view text)
 
 namespace {
 
-// Windows' own decoder makes the checked bytes a bitmap for the screen. A
-// plain picture (the game's all are) is decoded a band of rows at a time as
-// it is read: into the bitmap on show, where it lies in the box's frame, if
-// it is the same size (every refresh but the first); else into a new one.
-// No fresh half megabyte to fault in every refresh, and no buffer the size of
-// the picture for the decoder (Wine's stayed in the heap, free but never
-// given back, for as long as the program ran). Not a section of our own to
-// write into: Wine watches writes to those page by page, and every refresh
-// paid a fault for each.
+// A plain picture (the game's all are) is decoded here, a band of rows at a
+// time as it is read, into the screen's own four-byte pixels, and Windows
+// only copies each band: into the bitmap on show, where it lies in the box's
+// frame, if it is the same size (every refresh but the first); else into a
+// new one. Widened here, a few bytes at a time, the rows cost a fraction of
+// Wine's conversion of three-byte ones, which went pixel by pixel into a
+// buffer of its own and was copied again from there. No fresh half megabyte
+// to fault in every refresh, and no buffer the size of the picture (Wine's
+// stayed in the heap, free but never given back, for as long as the program
+// ran). Not a section of our own to write into: Wine watches writes to those
+// page by page, and every refresh paid a fault for each. Any other picture
+// is left to Windows' own decoder.
 bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
 {
     const std::span<const std::uint8_t> headers = bmp.headers();
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(headers.data() + sizeof(BITMAPFILEHEADER));
-    // Bottom-up rows, as the file gives them band by band, are the scan
-    // lines SetDIBits counts from the bottom.
-    if (const std::optional<PictureSize> size = plainSize(headers); size && info->bmiHeader.biHeight > 0) {
+    if (const std::optional<PictureSize> size = plainSize(headers)) {
         BITMAP current{};
         const bool same = state.picture && GetObjectW(state.picture.get(), sizeof current, &current) == sizeof current
             && current.bmWidth == size->width && current.bmHeight == size->height;
-        Bitmap next(same ? nullptr : CreateCompatibleBitmap(dc, size->width, size->height));
-        if (!same && !next)
-            return false;
+        // A picture of another size goes into a bitmap of its own, which
+        // takes the last one's place only once it is whole.
+        Bitmap next;
+        MemoryDC fresh;
+        HDC into = state.frame.get();
+        HGDIOBJ old = nullptr;
+        if (!same) {
+            next.reset(CreateCompatibleBitmap(dc, size->width, size->height));
+            fresh.reset(CreateCompatibleDC(dc));
+            if (!next || !fresh)
+                return false;
+            into = fresh.get();
+            old = SelectObject(into, next.get());
+        }
+        BITMAPINFO band{};
+        band.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        band.bmiHeader.biWidth = size->width;
+        band.bmiHeader.biPlanes = 1;
+        band.bmiHeader.biBitCount = 32;
+        band.bmiHeader.biCompression = BI_RGB;
+        const std::size_t stride = std::size_t(size->width) * 4;
+        const int most = int(std::max<std::size_t>(1, PictureBoxState::bandBytes / stride));
+        state.band.resize(std::size_t(most) * stride);
         bool drawn = true;
         bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
-            const int done = same ? SetDIBitsToDevice(state.frame.get(), 0, 0, DWORD(size->width),
-                                                      DWORD(size->height), 0, 0, UINT(first), UINT(count), rows,
-                                                      info, DIB_RGB_COLORS)
-                                  : SetDIBits(dc, next.get(), UINT(first), UINT(count), rows, info, DIB_RGB_COLORS);
-            drawn = drawn && done == count;
+            for (int done = 0; done < count; done += most) {
+                const int part = std::min(most, count - done);
+                copyPlainRows(headers, part, rows + size->rowBytes * std::size_t(done), state.band.data(), stride);
+                band.bmiHeader.biHeight = -part; // top row first, as copied
+                drawn = drawn
+                    && SetDIBitsToDevice(into, 0, bandTop(headers, first + done, part), DWORD(size->width),
+                                         DWORD(part), 0, 0, 0, UINT(part), state.band.data(), &band, DIB_RGB_COLORS)
+                        == part;
+            }
         });
-        return drawn && (same || state.hold(std::move(next)));
+        if (same)
+            return drawn;
+        SelectObject(into, old);
+        return drawn && state.hold(std::move(next));
     }
     // Any other picture: read whole, then decoded.
     const std::span<const std::uint8_t> file = bmp.whole();
