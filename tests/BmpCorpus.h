@@ -126,6 +126,15 @@ inline Bytes placePicture(Recipe recipe)
     return build(recipe);
 }
 
+// Such a picture, for the tests that follow its rows from the file to the
+// screen.
+struct Banded {
+    const char* story;
+    Recipe recipe;
+    std::size_t gap = 0; // bytes between the headers and the pixels
+    friend void PrintTo(const Banded& b, std::ostream* os) { *os << b.story; }
+};
+
 struct File {
     const char* story;
     Bytes bytes;

@@ -55,14 +55,7 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
 // Plain pictures are read from the file a band of rows at a time, straight
 // into the screen's pixels: every row must land in its place, whatever the
 // row order, the padding or where the bands fall.
-struct Banded {
-    const char* story;
-    corpus::Recipe recipe;
-    std::size_t gap = 0; // bytes between the headers and the pixels
-    friend void PrintTo(const Banded& b, std::ostream* os) { *os << b.story; }
-};
-
-class PlainPixels : public testing::TestWithParam<Banded> {};
+class PlainPixels : public testing::TestWithParam<corpus::Banded> {};
 
 TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
 {
@@ -101,11 +94,12 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     BmpCheck, PlainPixels,
-    testing::Values(Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
-                    Banded{"a top-down 32-bit picture in several bands", {.width = 300, .height = -200, .bits = 32}},
-                    Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}},
-                    Banded{"pixels some way after the headers", {.width = 64, .height = 64}, 300},
-                    Banded{"a picture small enough to come with its headers", {.width = 5, .height = 3}}),
+    testing::Values(
+        corpus::Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
+        corpus::Banded{"a top-down 32-bit picture in several bands", {.width = 300, .height = -200, .bits = 32}},
+        corpus::Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}},
+        corpus::Banded{"pixels some way after the headers", {.width = 64, .height = 64}, 300},
+        corpus::Banded{"a picture small enough to come with its headers", {.width = 5, .height = 3}}),
     StoryName());
 
 // The public corpus of good, questionable and bad files, where it is present.

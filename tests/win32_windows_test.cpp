@@ -288,13 +288,7 @@ TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLea
 // Plain pictures reach the box a band at a time, widened here to the
 // screen's pixels: every row must land in its place, whatever the row order,
 // the depth or where the bands fall.
-struct Banded {
-    const char* story;
-    corpus::Recipe recipe;
-    friend void PrintTo(const Banded& b, std::ostream* os) { *os << b.story; }
-};
-
-class PlainPicture : public Win32Windows, public testing::WithParamInterface<Banded> {};
+class PlainPicture : public Win32Windows, public testing::WithParamInterface<corpus::Banded> {};
 
 TEST_P(PlainPicture, LandsInTheBoxRowByRow)
 {
@@ -321,10 +315,11 @@ TEST_P(PlainPicture, LandsInTheBoxRowByRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, PlainPicture,
-    testing::Values(Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
-                    Banded{"a top-down 24-bit picture in several bands", {.width = 404, .height = -340}},
-                    Banded{"a 32-bit picture in several bands", {.width = 300, .height = 200, .bits = 32}},
-                    Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}}),
+    testing::Values(
+        corpus::Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
+        corpus::Banded{"a top-down 24-bit picture in several bands", {.width = 404, .height = -340}},
+        corpus::Banded{"a 32-bit picture in several bands", {.width = 300, .height = 200, .bits = 32}},
+        corpus::Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}}),
     StoryName());
 
 TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
