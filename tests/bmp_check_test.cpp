@@ -53,8 +53,8 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
 }
 
 // Plain pictures are read from the file a band of rows at a time, straight
-// into the screen's pixels: every row must land in its place, whatever the
-// row order, the padding or where the bands fall.
+// into the screen's pixels, a smaller band at a time: every row must land in
+// its place, whatever the row order, the padding or where the bands fall.
 class PlainPixels : public testing::TestWithParam<corpus::Banded> {};
 
 TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
@@ -74,14 +74,13 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     ASSERT_TRUE(tk::plainSize(bmp.headers()));
     std::vector<std::uint32_t> screen(std::size_t(width) * height, 0);
     std::vector<bool> written(std::size_t(height), false);
-    bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
-        for (int i = first; i < first + count; ++i) {
-            EXPECT_FALSE(written[std::size_t(i)]) << "row " << i << " read twice";
-            written[std::size_t(i)] = true;
+    std::vector<std::uint32_t> band(std::size_t(tk::screenBandRows(width)) * width, 0);
+    tk::readScreenBands(bmp, reinterpret_cast<std::uint8_t*>(band.data()), [&](int top, int count) {
+        for (int y = top; y < top + count; ++y) {
+            EXPECT_FALSE(written[std::size_t(y)]) << "row " << y << " drawn twice";
+            written[std::size_t(y)] = true;
         }
-        const int top = tk::bandTop(bmp.headers(), first, count);
-        tk::copyPlainRows(bmp.headers(), count, rows, reinterpret_cast<std::uint8_t*>(screen.data() + top * width),
-                          std::size_t(width) * 4);
+        std::copy_n(band.begin(), std::size_t(count) * width, screen.begin() + std::ptrdiff_t(top) * width);
     });
     std::filesystem::remove(path);
     EXPECT_EQ(std::count(written.begin(), written.end(), true), height);

@@ -462,4 +462,26 @@ void copyPlainRows(std::span<const std::uint8_t> headers, int count, const std::
     }
 }
 
+int screenBandRows(int width)
+{
+    return int(std::max<std::size_t>(1, std::size_t(32 * 1024) / (std::size_t(std::max(width, 1)) * 4)));
+}
+
+void readScreenBands(CheckedBmp& bmp, std::uint8_t* band, const std::function<void(int top, int count)>& draw)
+{
+    const std::span<const std::uint8_t> headers = bmp.headers();
+    const PictureSize size = *plainSize(headers);
+    const std::size_t stride = std::size_t(size.width) * 4;
+    const int most = screenBandRows(size.width);
+    // The file is read in bigger pieces than the screen's band: fewer calls
+    // to the system, each band of the file converted in parts.
+    bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
+        for (int done = 0; done < count; done += most) {
+            const int part = std::min(most, count - done);
+            copyPlainRows(headers, part, rows + size.rowBytes * std::size_t(done), band, stride);
+            draw(bandTop(headers, first + done, part), part);
+        }
+    });
+}
+
 } // namespace tk

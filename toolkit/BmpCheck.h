@@ -115,4 +115,15 @@ int bandTop(std::span<const std::uint8_t> headers, int first, int count);
 void copyPlainRows(std::span<const std::uint8_t> headers, int count, const std::uint8_t* rows, std::uint8_t* to,
                    std::size_t stride);
 
+// A plain picture on its way to the screen: as many rows of `width` pixels
+// as fit in 32 KB (one at least), converted at a time. The band is kept from
+// one picture to the next and stays small: a pet lives for hours.
+int screenBandRows(int width);
+
+// Reads a plain picture through, band after band: each converted by
+// copyPlainRows into `band` (screenBandRows rows of the picture's width, four
+// bytes a pixel, no padding), then handed to `draw` with the picture's row
+// that is its top and its count of rows. Throws PictureError as readRows.
+void readScreenBands(CheckedBmp& bmp, std::uint8_t* band, const std::function<void(int top, int count)>& draw);
+
 } // namespace tk

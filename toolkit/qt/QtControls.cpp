@@ -92,9 +92,9 @@ private:
 
 // What a checked file holds, drawn a part at a time as it is read: plain
 // pixels (the game's own) a band of rows at a time, converted in `band`
-// (remade only if too small); any other picture whole, decoded by Qt.
-// `draw` is given each part, the picture's row where the part's top row
-// goes, and the picture's size; with no `draw`, the file is only read
+// (remade for a picture of another width); any other picture whole, decoded
+// by Qt. `draw` is given each part, the picture's row where the part's top
+// row goes, and the picture's size; with no `draw`, the file is only read
 // through. False if Qt cannot read the picture; PictureError if the file
 // ends too soon.
 using DrawPart = std::function<void(const QImage& part, int top, QSize picture)>;
@@ -103,21 +103,18 @@ bool decode(CheckedBmp& bmp, QImage& band, const DrawPart& draw)
 {
     if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
         const QSize picture(size->width, size->height);
-        bool made = true;
-        bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
-            if (!draw || !made)
-                return;
-            if (band.width() != size->width || band.height() < count)
-                band = QImage(size->width, count, QImage::Format_RGB32); // the first band is the tallest
-            if (band.isNull()) {
-                made = false;
-                return;
-            }
-            copyPlainRows(bmp.headers(), count, rows, band.bits(), std::size_t(band.bytesPerLine()));
-            const QImage part(band.constBits(), size->width, count, band.bytesPerLine(), QImage::Format_RGB32);
-            draw(part, bandTop(bmp.headers(), first, count), picture);
+        const int rows = screenBandRows(size->width);
+        if (draw && (band.width() != size->width || band.height() != rows))
+            band = QImage(size->width, rows, QImage::Format_RGB32);
+        if (!draw || band.isNull()) {
+            bmp.readRows([](int, int, const std::uint8_t*) {});
+            return !draw;
+        }
+        readScreenBands(bmp, band.bits(), [&](int top, int count) {
+            draw(QImage(band.constBits(), size->width, count, band.bytesPerLine(), QImage::Format_RGB32), top,
+                 picture);
         });
-        return made;
+        return true;
     }
     const std::span<const std::uint8_t> file = bmp.whole();
     QImage whole;

@@ -32,7 +32,6 @@ struct PictureBoxState {
     bool focused = false;
     // A band of the picture on its way in, as the screen's four-byte pixels:
     // kept, so that no refresh allocates it again.
-    static constexpr std::size_t bandBytes = 32 * 1024;
     std::vector<std::uint8_t> band;
 };
 

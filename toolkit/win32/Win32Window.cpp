@@ -293,20 +293,14 @@ bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
         band.bmiHeader.biPlanes = 1;
         band.bmiHeader.biBitCount = 32;
         band.bmiHeader.biCompression = BI_RGB;
-        const std::size_t stride = std::size_t(size->width) * 4;
-        const int most = int(std::max<std::size_t>(1, PictureBoxState::bandBytes / stride));
-        state.band.resize(std::size_t(most) * stride);
+        state.band.resize(std::size_t(screenBandRows(size->width)) * std::size_t(size->width) * 4);
         bool drawn = true;
-        bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
-            for (int done = 0; done < count; done += most) {
-                const int part = std::min(most, count - done);
-                copyPlainRows(headers, part, rows + size->rowBytes * std::size_t(done), state.band.data(), stride);
-                band.bmiHeader.biHeight = -part; // top row first, as copied
-                drawn = drawn
-                    && SetDIBitsToDevice(into, 0, bandTop(headers, first + done, part), DWORD(size->width),
-                                         DWORD(part), 0, 0, 0, UINT(part), state.band.data(), &band, DIB_RGB_COLORS)
-                        == part;
-            }
+        readScreenBands(bmp, state.band.data(), [&](int top, int count) {
+            band.bmiHeader.biHeight = -count; // top row first, as copied
+            drawn = drawn
+                && SetDIBitsToDevice(into, 0, top, DWORD(size->width), DWORD(count), 0, 0, 0, UINT(count),
+                                     state.band.data(), &band, DIB_RGB_COLORS)
+                    == count;
         });
         if (same)
             return drawn;
