@@ -12,6 +12,7 @@
 #include <QStyleOptionFocusRect>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -58,8 +59,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!image.isNull())
-            QPainter(this).drawImage(0, 0, image);
+        // The title and about pictures have 16 colours, which Qt converts
+        // for every paint: a picture this big on its pool's threads, which
+        // then keep their stacks and heaps for the rest of the run. Drawn
+        // in strips of under 64 KB of converted pixels, it is converted
+        // here, on this thread, as fast.
+        QPainter painter(this);
+        const int rows = std::max(1, (64 * 1024 / 4 - 1) / std::max(1, image.width()));
+        for (int top = 0; top < image.height(); top += rows)
+            painter.drawImage(0, top, image.copy(0, top, image.width(), std::min(rows, image.height() - top)));
     }
 
 private:
