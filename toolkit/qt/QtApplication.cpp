@@ -12,6 +12,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <mutex>
 
 #include "version.h"
 #include "../Platform.h"
@@ -25,12 +26,24 @@ namespace tk::platform {
 
 namespace {
 
-// Qt's own texts the user can meet, the speech line's context menu above
-// all, for when Qt's Italian translation is not installed.
+// Qt's own texts, in Italian whatever the system's language. Qt asks for
+// one as it starts, its layout direction, and for the rest only when the
+// player meets them: the speech line's context menu above all. Qt's Italian
+// catalogue covers every text Qt may show, but its pages cost a tenth of a
+// megabyte as soon as it is searched, so it is opened at the first text it
+// is needed for. The table here is only the fallback, for a system without
+// the catalogue.
 class ItalianTexts final : public QTranslator {
 public:
-    QString translate(const char* context, const char* source, const char*, int) const override
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
     {
+        if (qstrcmp(context, "QGuiApplication") == 0 && qstrcmp(source, "QT_LAYOUT_DIRECTION") == 0)
+            return QStringLiteral("LTR");
+        std::call_once(opened, [this] {
+            found = catalogue.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        });
+        if (found)
+            return catalogue.translate(context, source, disambiguation, n);
         static const std::pair<const char*, const char*> texts[] = {
             {"&Undo", "&Annulla"},  {"&Redo", "&Ripeti"}, {"Cu&t", "&Taglia"},
             {"&Copy", "&Copia"},    {"&Paste", "&Incolla"}, {"Delete", "Elimina"},
@@ -44,6 +57,11 @@ public:
         return {};
     }
     bool isEmpty() const override { return false; }
+
+private:
+    mutable std::once_flag opened;
+    mutable QTranslator catalogue;
+    mutable bool found = false;
 };
 
 class QtRunTime final : public RunTime {
@@ -72,12 +90,7 @@ public:
         QPixmapCache::setCacheLimit(0);
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);
-        // Qt's own Italian, whatever the system's language: it covers every
-        // text Qt may show. The table here is only the fallback.
-        if (qtItalian.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qtItalian);
-        else
-            QApplication::installTranslator(&italian);
+        QApplication::installTranslator(&italian);
     }
 
     ~QtRunTime() override { QAccessible::removeFactory(qt::windowRole); }
@@ -90,7 +103,6 @@ private:
     char name[10] = "covarella";
     char* argv[2] = {name, nullptr};
     QApplication app{argc, argv};
-    QTranslator qtItalian;
     ItalianTexts italian;
 };
 
