@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -19,8 +21,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "BmpCorpus.h"
 #include "BmpSuiteReferences.h"
@@ -161,6 +164,51 @@ TEST_F(Windows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
         ASSERT_EQ(items.size(), 1);
         EXPECT_EQ(items[0]->text(), expected[i].item);
         EXPECT_EQ(items[0]->shortcut().toString(), expected[i].shortcut);
+    }
+}
+
+TEST_F(Windows, EveryWindowCarriesTheChicksIconTheRightWayUp)
+{
+    Form1::show();
+    const QIcon icon = topLevel("Covarella")->windowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {16, 16}, {48, 48}}));
+    const QImage chick = icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(chick.pixel(16, 22), qRgb(0xFF, 0x8C, 0x1A)) << "the beak, below the eyes";
+    EXPECT_EQ(chick.pixel(16, 10), qRgb(0xFF, 0xD2, 0x3F)) << "the forehead";
+    EXPECT_EQ(qAlpha(chick.pixel(1, 30)), 0) << "the ground around the head";
+}
+
+// Fusion's frame is drawn by the program, not from Fusion's picture: as
+// Fusion draws it, on any ground.
+TEST_F(Windows, TheFrameLooksAsFusionsOwn)
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
+    std::unique_ptr<QStyle> ours(tk::qt::plainFusion());
+    for (const QColor ground : {QColor(192, 192, 192), QColor(Qt::white), QColor(Qt::black)}) {
+        QImage drawn[2];
+        for (int i = 0; i < 2; ++i) {
+            QWidget window;
+            window.resize(120, 80);
+            QPalette shades = window.palette();
+            shades.setColor(QPalette::Window, ground);
+            window.setPalette(shades);
+            window.setAutoFillBackground(true);
+            QGroupBox frame(&window);
+            frame.setStyle(i ? ours.get() : fusion.get());
+            frame.setGeometry(10, 10, 100, 60);
+            drawn[i] = window.grab().toImage();
+        }
+        // Only the rounded corners may differ, and only a little.
+        int off = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                for (int shift : {0, 8, 16})
+                    if (std::abs(int(drawn[0].pixel(x, y) >> shift & 0xFF) - int(drawn[1].pixel(x, y) >> shift & 0xFF))
+                        > 3) {
+                        ++off;
+                        break;
+                    }
+        EXPECT_LE(off, 8) << "pixels off on the ground " << ground.name().toStdString();
     }
 }
 

@@ -4,10 +4,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
-#include <QImage>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QLibraryInfo>
+#include <QPixmapCache>
+#include <QStyle>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -16,10 +15,10 @@
 
 #include "version.h"
 #include "../Platform.h"
+#include "QtControls.h"
 
 namespace tk::qt {
 QAccessibleInterface* windowRole(const QString& className, QObject* object); // QtWindow.cpp
-QImage builtInImage(const QString& file, const char* format);                // QtWindow.cpp
 }
 
 namespace tk::platform {
@@ -76,10 +75,10 @@ public:
         QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
-        QIcon icon;
-        for (int size : {32, 48, 64})
-            icon.addPixmap(QPixmap::fromImage(qt::builtInImage(QStringLiteral(":/covarella/icons/covarella-%1.png").arg(size), "png")));
-        QApplication::setWindowIcon(icon);
+        // Fusion is the style Qt picks where no desktop asks for another.
+        if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0)
+            QApplication::setStyle(qt::plainFusion());
+        QApplication::setWindowIcon(qt::windowIcon());
         QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
         // The style keeps an image of every button and frame it draws, in

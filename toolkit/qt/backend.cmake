@@ -6,18 +6,18 @@ target_sources(toolkit PRIVATE
   toolkit/qt/QtApplication.cpp
   toolkit/qt/QtControls.cpp
   toolkit/qt/QtPictures.cpp
+  toolkit/qt/QtStyle.cpp
   toolkit/qt/QtWindow.cpp)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)
 # The title and about pictures go in compressed: a few kilobytes each of the
 # program's pages stay in memory instead of the whole bitmaps. With zlib,
 # which Qt has loaded anyway; zstd would bring its own library's pages. The
-# window icon comes as PNGs, which Qt reads without loading any image plugin.
+# window icon is the Windows build's, whose plain pixels need no decoder.
 qt_add_resources(toolkit covarella_embedded
   PREFIX /covarella
   BASE assets
   OPTIONS --compress-algo zlib
-  FILES assets/title.bmp assets/about.bmp assets/icons/covarella-32.png assets/icons/covarella-48.png
-    assets/icons/covarella-64.png)
+  FILES assets/title.bmp assets/about.bmp assets/covarella.ico)
 
 # Where the picture folder's root lies, seen from the program's folder.
 cmake_path(RELATIVE_PATH COVARELLA_DATAROOT BASE_DIRECTORY ${COVARELLA_BINDIR} OUTPUT_VARIABLE data_from_program)

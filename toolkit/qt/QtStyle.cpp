@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// The program's look on Linux: Qt's Fusion style and the window icon, with
+// no PNG picture among them. Fusion draws the frame's border and the menu
+// bar's overflow button from PNG files, and the icon came as PNGs; for those
+// small pictures alone Qt's PNG decoder kept its library's pages in memory,
+// a seventh of a megabyte, for as long as the pet lived.
+#include <QFile>
+#include <QGroupBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include "QtControls.h"
+
+namespace tk::qt {
+
+namespace {
+
+class PlainFusion final : public QProxyStyle {
+public:
+    PlainFusion() : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        if (element != PE_FrameGroupBox || !box || box->isCheckable() || !box->title().isEmpty())
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // Fusion's border, as its picture has it: a soft grey line below
+        // the box's top margin and right of its first column, its corners
+        // rounded off, a fainter line inside it, and the ground inside
+        // shaded. Drawn as runs of pixels: curves would bring the maths
+        // library's pages into memory as well.
+        const QRect border = option->rect.adjusted(1, 3 + 1, 0, 0);
+        const QRect ring = border.adjusted(1, 1, -1, -1);
+        const QColor line(115, 115, 115, 50), faint(0, 0, 0, 7);
+        auto pixel = [&](int x, int y, const QColor& colour) { painter->fillRect(x, y, 1, 1, colour); };
+        painter->fillRect(ring.adjusted(1, 1, -1, -1), QColor(0, 0, 0, 3));
+        for (const QRect& side : {QRect(ring.left() + 1, ring.top(), ring.width() - 2, 1),
+                                  QRect(ring.left() + 1, ring.bottom(), ring.width() - 2, 1),
+                                  QRect(ring.left(), ring.top() + 1, 1, ring.height() - 2),
+                                  QRect(ring.right(), ring.top() + 1, 1, ring.height() - 2)})
+            painter->fillRect(side, faint);
+        for (const QRect& side : {QRect(border.left() + 1, border.top(), border.width() - 2, 1),
+                                  QRect(border.left() + 1, border.bottom(), border.width() - 2, 1),
+                                  QRect(border.left(), border.top() + 1, 1, border.height() - 2),
+                                  QRect(border.right(), border.top() + 1, 1, border.height() - 2)})
+            painter->fillRect(side, line);
+        for (const QPoint& corner : {border.topLeft(), border.topRight(), border.bottomLeft(), border.bottomRight()})
+            pixel(corner.x(), corner.y(), QColor(40, 40, 40, 13));
+        for (const QPoint& corner : {ring.topLeft(), ring.topRight(), ring.bottomLeft(), ring.bottomRight()})
+            pixel(corner.x(), corner.y(), QColor(90, 90, 90, 31));
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which != SP_ToolBarHorizontalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        // The menu bar's button for menus that do not fit, which these
+        // windows' two short menus never need: two chevrons, ».
+        QIcon icon;
+        const QColor ink = (widget ? widget->palette() : standardPalette()).color(QPalette::ButtonText);
+        for (int unit : {1, 2}) {
+            QPixmap chevrons(16 * unit, 16 * unit);
+            chevrons.fill(Qt::transparent);
+            QPainter painter(&chevrons);
+            for (int x : {4, 8})
+                for (int i = 0; i <= 4; ++i) {
+                    painter.fillRect((x + i) * unit, (3 + i) * unit, 2 * unit, unit, ink);
+                    painter.fillRect((x + i) * unit, (12 - i) * unit, 2 * unit, unit, ink);
+                }
+            painter.end();
+            icon.addPixmap(chevrons);
+        }
+        return icon;
+    }
+};
+
+} // namespace
+
+QStyle* plainFusion() { return new PlainFusion; }
+
+// The Windows icon's images are 32-bit ones, each a bitmap's header, its
+// rows bottom first in Qt's own ARGB32 order, and a mask that the alpha
+// makes needless.
+QIcon windowIcon()
+{
+    QFile file(QStringLiteral(":/covarella/covarella.ico"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray ico = file.readAll();
+    const auto* bytes = reinterpret_cast<const uchar*>(ico.constData());
+    auto number = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | bytes[at + i];
+        return qsizetype(value);
+    };
+    QIcon icon;
+    const qsizetype count = ico.size() >= 6 ? number(4, 2) : 0;
+    for (qsizetype entry = 6; entry < 6 + 16 * count && entry + 16 <= ico.size(); entry += 16) {
+        const qsizetype at = number(entry + 12, 4);
+        if (at < 0 || at + 40 > ico.size())
+            continue;
+        const qsizetype width = number(at + 4, 4), height = number(at + 8, 4) / 2;
+        if (number(at + 14, 2) != 32 || width <= 0 || width > 256 || height != width
+            || at + 40 + width * height * 4 > ico.size())
+            continue;
+        const QImage image(bytes + at + 40, int(width), int(height), int(width * 4), QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image.mirrored()));
+    }
+    return icon;
+}
+
+} // namespace tk::qt
