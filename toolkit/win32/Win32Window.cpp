@@ -398,10 +398,20 @@ void Win32Window::hideNative()
 
 void Win32Window::armClock(std::chrono::milliseconds wait)
 {
-    SetTimer(hwnd(), clockTimer, UINT(std::clamp<long long>(wait.count(), USER_TIMER_MINIMUM, 0x7FFFFFFF)), nullptr);
+    // Windows' timers repeat: one that has just fired comes again after the
+    // same wait unasked. Set anew on every tick, it cost a trip to the
+    // system each time (to Wine's server under Wine); a tick that comes
+    // early finds nothing due and sets the wait that is left.
+    const UINT elapse = UINT(std::clamp<long long>(wait.count(), USER_TIMER_MINIMUM, 0x7FFFFFFF));
+    if (elapse != clockWait)
+        clockWait = SetTimer(hwnd(), clockTimer, elapse, nullptr) ? elapse : 0;
 }
 
-void Win32Window::stopClock() { KillTimer(hwnd(), clockTimer); }
+void Win32Window::stopClock()
+{
+    KillTimer(hwnd(), clockTimer);
+    clockWait = 0;
+}
 
 // Safe against a handler that unloads its own window only with care: unlike
 // Qt's deleteLater(), a posted message is handled by whichever message loop

@@ -84,6 +84,7 @@ private:
     Font font;
     Accelerators accelerators;
     HWND lastFocus = nullptr;
+    UINT clockWait = 0; // of the clock's Windows timer; 0 while it is stopped
     std::vector<HWND> disabled; // by this window, while it is modal
     std::map<int, std::string_view> commands; // control and menu ids to names
     std::vector<Child> children;              // the layout's controls, in its order
