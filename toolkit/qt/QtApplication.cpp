@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPixmapCache>
 #include <QStyle>
-#include <QMessageBox>
 #include <QTranslator>
 
 #include <cstdio>
