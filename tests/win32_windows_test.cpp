@@ -23,7 +23,6 @@
 #include "toolkit/Application.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
-#include "toolkit/win32/Controls.h"
 #include "toolkit/win32/Dpi.h"
 #include "toolkit/Dispatch.h"
 #include "windows/Form1.h"
@@ -122,10 +121,6 @@ TEST_F(Win32Windows, HoursOfPicturesLeakNoGdiObject)
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
 
-// Every corpus file reaches Windows' own decoder only if the check lets it
-// through; nothing crashes, and every good file shows.
-
-
 // A bitmap's colours, 0x00RRGGBB each, top row first. (What a 32-bit
 // bitmap holds in the top byte is not a colour, and a plain BitBlt ignores it.)
 std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap)
@@ -148,7 +143,14 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap)
     return pixels;
 }
 
-std::vector<std::uint32_t> pixelsOfFile(const fs::path& file)
+// A picture's colours and size.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// A picture file as Windows' own decoder reads it.
+Pixels pixelsOfFile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
@@ -158,20 +160,37 @@ std::vector<std::uint32_t> pixelsOfFile(const fs::path& file)
                                     bytes.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data())->bfOffBits,
                                     info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    auto pixels = pixelsOf(bitmap);
+    BITMAP size{};
+    GetObjectW(bitmap, sizeof size, &size);
+    Pixels pixels{size.bmWidth, size.bmHeight, pixelsOf(bitmap)};
     DeleteObject(bitmap);
     return pixels;
 }
 
-// A PNG's pixels as 0xAARRGGBB, through Windows' own imaging component.
-struct Png {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-Png loadPng(const fs::path& file)
+// What a picture box shows in its top-left corner, read back from the
+// screen once the box has painted whatever it owed, with the keyboard
+// taken away so that no focus mark lies over the picture.
+std::vector<std::uint32_t> pixelsShown(HWND box, int width, int height)
 {
-    Png png;
+    SetFocus(nullptr);
+    UpdateWindow(box);
+    HDC from = GetDC(box);
+    HDC into = CreateCompatibleDC(from);
+    HBITMAP bitmap = CreateCompatibleBitmap(from, width, height);
+    const HGDIOBJ old = SelectObject(into, bitmap);
+    BitBlt(into, 0, 0, width, height, from, 0, 0, SRCCOPY);
+    SelectObject(into, old);
+    auto pixels = pixelsOf(bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(into);
+    ReleaseDC(box, from);
+    return pixels;
+}
+
+// A PNG's pixels as 0xAARRGGBB, through Windows' own imaging component.
+Pixels loadPng(const fs::path& file)
+{
+    Pixels png;
     IWICImagingFactory* factory = nullptr;
     IWICBitmapDecoder* decoder = nullptr;
     IWICBitmapFrameDecode* frame = nullptr;
@@ -216,14 +235,12 @@ TEST_F(Win32Windows, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
                 EXPECT_NE(std::string(group), "g") << entry.path() << ": " << refused.reason;
                 continue;
             }
-            const Png expected = loadPng(suite::reference(corpus, entry.path()));
+            const Pixels expected = loadPng(suite::reference(corpus, entry.path()));
             if (expected.pixels.empty()) {
                 std::printf("%s: no reference picture, not compared\n", entry.path().filename().string().c_str());
                 continue;
             }
-            const auto* state = reinterpret_cast<const tk::win32::PictureBoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA));
-            const std::vector<std::uint32_t> shown = pixelsOf(state->picture.get());
-            ASSERT_EQ(shown.size(), expected.pixels.size()) << entry.path();
+            const std::vector<std::uint32_t> shown = pixelsShown(box, expected.width, expected.height);
             EXPECT_LE(suite::percentOff(expected.width, expected.height,
                                         [&](int x, int y) { return shown[std::size_t(y) * expected.width + x]; },
                                         [&](int x, int y) { return expected.pixels[std::size_t(y) * expected.width + x]; }),
@@ -237,11 +254,10 @@ class PetWindowPlay : public Win32Windows, public testing::WithParamInterface<pl
 protected:
     static std::optional<pet::Picture> onShow(HWND box)
     {
-        const auto* state = reinterpret_cast<const tk::win32::PictureBoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA));
-        if (!state || !state->picture)
-            return std::nullopt;
-        const auto shown = pixelsOf(state->picture.get());
-        return pictureWhere([&](pet::Picture p) { return shown == pixelsOfFile(pictureOnDisk(p)); });
+        return pictureWhere([&](pet::Picture p) {
+            const Pixels file = pixelsOfFile(pictureOnDisk(p));
+            return pixelsShown(box, file.width, file.height) == file.pixels;
+        });
     }
 };
 
@@ -301,11 +317,8 @@ TEST_P(PlainPicture, LandsInTheBoxRowByRow)
     window.setPicture("img", "\\covarella\\pulcino.bmp", "prova"); // the bitmap on show, of another size
     window.setPicture("img", "\\covarella\\prova.bmp", "prova");
     window.setPicture("img", "\\covarella\\prova.bmp", "prova"); // and into the same one again
-    const auto* state = reinterpret_cast<const tk::win32::PictureBoxState*>(
-        GetWindowLongPtrW(find(petWindow(), petControls[6]), GWLP_USERDATA));
-    const std::vector<std::uint32_t> shown = pixelsOf(state->picture.get());
     const int height = std::abs(recipe.height);
-    ASSERT_EQ(shown.size(), std::size_t(recipe.width) * height);
+    const std::vector<std::uint32_t> shown = pixelsShown(find(petWindow(), petControls[6]), recipe.width, height);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < recipe.width; ++x)
@@ -321,6 +334,54 @@ INSTANTIATE_TEST_SUITE_P(
         corpus::Banded{"a 32-bit picture in several bands", {.width = 300, .height = 200, .bits = 32}},
         corpus::Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}}),
     StoryName());
+
+// The box keeps no pixels of its own: a paint of its own reads the file on
+// show again, and one it cannot read is reported as a handler's failure is.
+TEST_F(Win32Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
+{
+    const fs::path prova = "\\covarella\\prova.bmp";
+    auto put = [&](pet::Picture p) {
+        std::ifstream from(pictureOnDisk(p), std::ios::binary);
+        std::ofstream(prova, std::ios::binary | std::ios::trunc) << from.rdbuf();
+    };
+    put(pet::Picture::pulcino);
+    Form2::show();
+    tk::Window& window = *tk::WindowCore::loadedWindows().front();
+    HWND box = find(petWindow(), petControls[6]);
+    window.setPicture("img", prova.string(), "prova");
+    auto paints = [&](pet::Picture p) {
+        InvalidateRect(box, nullptr, FALSE);
+        const Pixels file = pixelsOfFile(pictureOnDisk(p));
+        return pixelsShown(box, file.width, file.height) == file.pixels;
+    };
+    EXPECT_TRUE(paints(pet::Picture::pulcino));
+    put(pet::Picture::mangiare);
+    EXPECT_TRUE(paints(pet::Picture::mangiare)) << "the file as it is now";
+
+    // A corpus file copied here earlier may have left it read-only.
+    fs::permissions(prova, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(prova);
+    static std::vector<std::wstring> reports;
+    static int waited;
+    reports.clear();
+    waited = 0;
+    const UINT_PTR watch = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (++waited == 100) // five seconds and no report
+            PostQuitMessage(99);
+        if (HWND report = FindWindowW(L"#32770", L"Covarella")) {
+            wchar_t text[1024]{};
+            GetDlgItemTextW(report, 0xFFFF, text, 1024);
+            reports.push_back(text);
+            PostMessageW(report, WM_COMMAND, IDOK, 0);
+        }
+    });
+    InvalidateRect(box, nullptr, FALSE);
+    EXPECT_EQ(application.run(), 1);
+    KillTimer(nullptr, watch);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(L"prova.bmp"), std::wstring::npos) << "names the file";
+    EXPECT_NE(reports[0].find(L"non esiste"), std::wstring::npos) << "says why";
+}
 
 TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
 {

@@ -3,6 +3,9 @@
 // with an Italian context menu.
 #include "Controls.h"
 
+#include "../BmpCheck.h"
+#include "../Dispatch.h"
+#include "../Failure.h"
 #include "../Layout.h"
 #include "Accessible.h"
 #include "Text.h"
@@ -11,11 +14,14 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <stdexcept>
+#include <span>
+#include <utility>
 
 namespace tk::win32 {
 
 namespace {
+
+constexpr UINT paintFailed = WM_APP + 2;
 
 SIZE sizeOf(HBITMAP bitmap)
 {
@@ -25,22 +31,90 @@ SIZE sizeOf(HBITMAP bitmap)
     return {info.bmWidth, info.bmHeight};
 }
 
-} // namespace
-
-RECT drawAtCorner(HDC dc, HDC source, SIZE size, UINT dpi)
+// A plain picture (the game's all are) is widened here, a band of rows at a
+// time as it is read, into the screen's own four-byte pixels, and Windows
+// only copies each band to where it lies. Widened here, a few bytes at a
+// time, the rows cost a fraction of Wine's conversion of three-byte ones,
+// which went pixel by pixel into a buffer of its own and was copied again
+// from there; and a buffer the size of the picture stayed in Wine's heap,
+// free but never given back, for as long as the program ran.
+bool drawPlain(HDC dc, CheckedBmp& bmp, const PictureSize& size, std::vector<std::uint8_t>& band)
 {
-    const RECT drawn{0, 0, MulDiv(size.cx, int(dpi), 96), MulDiv(size.cy, int(dpi), 96)};
-    if (dpi == 96) {
-        BitBlt(dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
-    } else {
-        // Nearest pixel at a whole scale, so that the drawing stays crisp; a
-        // smooth filter between.
-        SetStretchBltMode(dc, dpi % 96 == 0 ? COLORONCOLOR : HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, drawn.right, drawn.bottom, source, 0, 0, size.cx, size.cy, SRCCOPY);
-    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = size.width;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    band.resize(std::size_t(screenBandRows(size.width)) * std::size_t(size.width) * 4);
+    bool drawn = true;
+    readScreenBands(bmp, band.data(), [&](int top, int count) {
+        format.bmiHeader.biHeight = -count; // top row first, as copied
+        drawn = drawn
+            && SetDIBitsToDevice(dc, 0, top, DWORD(size.width), DWORD(count), 0, 0, 0, UINT(count), band.data(),
+                                 &format, DIB_RGB_COLORS)
+                == count;
+    });
     return drawn;
 }
+
+// A picture in a bitmap made for one paint, to be scaled from: a plain one
+// widened here, any other read whole and left to Windows' own decoder.
+Bitmap decoded(HDC dc, CheckedBmp& bmp, std::vector<std::uint8_t>& band)
+{
+    if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
+        Bitmap picture(CreateCompatibleBitmap(dc, size->width, size->height));
+        const MemoryDC into(CreateCompatibleDC(dc));
+        if (!picture || !into)
+            return nullptr;
+        const HGDIOBJ old = SelectObject(into.get(), picture.get());
+        const bool drawn = drawPlain(into.get(), bmp, *size, band);
+        SelectObject(into.get(), old);
+        return drawn ? std::move(picture) : nullptr;
+    }
+    const std::span<const std::uint8_t> file = bmp.whole();
+    const auto* whole = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
+    const auto* bits = file.data() + reinterpret_cast<const BITMAPFILEHEADER*>(file.data())->bfOffBits;
+    return Bitmap(CreateDIBitmap(dc, &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
+}
+
+// The ground where the picture does not lie (no pixel is painted twice),
+// and the focus mark over all.
+void paintAround(HWND box, HDC dc, RECT drawn, const PictureBoxState& state)
+{
+    RECT area;
+    GetClientRect(box, &area);
+    const LONG x = std::min(drawn.right, area.right), y = std::min(drawn.bottom, area.bottom);
+    const RECT right{x, 0, area.right, area.bottom}, below{0, y, x, area.bottom};
+    FillRect(dc, &right, state.ground);
+    FillRect(dc, &below, state.ground);
+    if (state.focused) {
+        InflateRect(&area, -2, -2);
+        DrawFocusRect(dc, &area);
+    }
+}
+
+// A paint of the box's own (the focus mark coming or going, the window
+// shown again or at a new scale) reads the file on show afresh.
+void paintAfresh(HWND box, HDC dc, PictureBoxState& state)
+{
+    if (state.source) {
+        try {
+            CheckedBmp bmp = checkBmp(*state.source);
+            if (paintPicture(box, dc, bmp, state))
+                return;
+            throw PictureError(state.source->shown, "il file non è un'immagine leggibile");
+        } catch (...) {
+            // No handler to leave here: the report goes to the dispatcher,
+            // as if from one, once the paint is over.
+            state.failure = std::current_exception();
+            state.source.reset();
+        }
+    }
+    paintAround(box, dc, {}, state);
+}
+
+} // namespace
 
 RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
 {
@@ -49,7 +123,7 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
         return {};
     MemoryDC memory(CreateCompatibleDC(dc));
     HGDIOBJ old = SelectObject(memory.get(), bitmap);
-    RECT drawn{0, 0, size.cx, size.cy};
+    const RECT drawn{0, 0, MulDiv(size.cx, int(dpi), 96), MulDiv(size.cy, int(dpi), 96)};
     if (dpi == 96) {
         // The window's pictures have fewer colours than the screen, and are
         // converted on their way to it through a buffer the size of what is
@@ -60,42 +134,33 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
         for (LONG y = 0; y < size.cy; y += bandRows)
             BitBlt(dc, 0, y, size.cx, std::min(bandRows, size.cy - y), memory.get(), 0, y, SRCCOPY);
     } else {
-        drawn = drawAtCorner(dc, memory.get(), size, dpi);
+        // Nearest pixel at a whole scale, so that the drawing stays crisp; a
+        // smooth filter between.
+        SetStretchBltMode(dc, dpi % 96 == 0 ? COLORONCOLOR : HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, 0, 0, drawn.right, drawn.bottom, memory.get(), 0, 0, size.cx, size.cy, SRCCOPY);
     }
     SelectObject(memory.get(), old);
     return drawn;
 }
 
-PictureBoxState::PictureBoxState(HBRUSH ground) : frame(CreateCompatibleDC(nullptr)), ground(ground)
+bool paintPicture(HWND box, HDC dc, CheckedBmp& bmp, PictureBoxState& state)
 {
-    if (!frame)
-        throw std::runtime_error("impossibile creare il riquadro dell'immagine");
-}
-
-bool PictureBoxState::hold(Bitmap next)
-{
-    if (!SelectObject(frame.get(), next.get()))
-        return false;
-    picture = std::move(next); // the last one, out of the frame now, goes
-    return true;
-}
-
-void paintPicture(HWND box, HDC dc, const PictureBoxState& state)
-{
-    RECT area;
-    GetClientRect(box, &area);
-    // The ground only where the picture does not lie: no pixel is painted
-    // twice.
-    const SIZE size = sizeOf(state.picture.get());
-    const RECT drawn = size.cx ? drawAtCorner(dc, state.frame.get(), size, state.dpi) : RECT{};
-    const LONG x = std::min(drawn.right, area.right), y = std::min(drawn.bottom, area.bottom);
-    const RECT right{x, 0, area.right, area.bottom}, below{0, y, x, area.bottom};
-    FillRect(dc, &right, state.ground);
-    FillRect(dc, &below, state.ground);
-    if (state.focused) {
-        InflateRect(&area, -2, -2);
-        DrawFocusRect(dc, &area);
+    RECT drawn{};
+    const std::optional<PictureSize> size = plainSize(bmp.headers());
+    if (size && state.dpi == 96) {
+        // Straight to the screen: every refresh of the pet's picture.
+        if (!drawPlain(dc, bmp, *size, state.band))
+            return false;
+        drawn = {0, 0, size->width, size->height};
+    } else {
+        const Bitmap picture = decoded(dc, bmp, state.band);
+        if (!picture)
+            return false;
+        drawn = drawAtCorner(dc, picture.get(), state.dpi);
     }
+    paintAround(box, dc, drawn, state);
+    return true;
 }
 
 // The picture box: its picture at its own size in the top-left corner,
@@ -108,10 +173,16 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
         if (state)
-            paintPicture(hwnd, dc, *state);
+            paintAfresh(hwnd, dc, *state);
         EndPaint(hwnd, &paint);
+        if (state && state->failure)
+            PostMessageW(hwnd, paintFailed, 0, 0);
         return 0;
     }
+    case paintFailed:
+        if (state && state->failure)
+            dispatch([failure = std::exchange(state->failure, nullptr)] { std::rethrow_exception(failure); });
+        return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return 0;

@@ -5,38 +5,40 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <vector>
 
+#include "../Platform.h"
 #include "Handles.h"
+
+namespace tk {
+class CheckedBmp;
+}
 
 namespace tk::win32 {
 
-// What a picture box shows: its picture, on the window's ground. The window
-// owns it; the box reaches it through its GWLP_USERDATA.
+// What a picture box shows: the file on show, read afresh whenever the box
+// is painted, on the window's ground. The box keeps no pixels of its own:
+// the window's surface holds what it shows, so a pet that lives for hours
+// holds no second half megabyte, and a refresh writes each pixel once on
+// its way to the screen. The window owns it; the box reaches it through
+// its GWLP_USERDATA.
 struct PictureBoxState {
-    // Fails, as a control does, if Windows gives no memory DC.
-    explicit PictureBoxState(HBRUSH ground);
-    // The new picture in the frame and the old one out; false if Windows
-    // will not take it.
-    bool hold(Bitmap next);
-
-    Bitmap picture;
-    // The picture stays selected in here from one refresh to the next: one
-    // of the same size is decoded straight into it, and the box is painted
-    // from it. Making a DC and selecting a bitmap each refresh cost trips to
-    // Wine's server and to X every few seconds. Declared after the picture,
-    // so it goes first and lets go of it.
-    MemoryDC frame;
-    HBRUSH ground;
+    std::optional<platform::PictureFile> source{}; // of the picture on show
+    HBRUSH ground{};
     UINT dpi = 96; // the picture is drawn at the screen's scale
     bool focused = false;
     // A band of the picture on its way in, as the screen's four-byte pixels:
     // kept, so that no refresh allocates it again.
-    std::vector<std::uint8_t> band;
+    std::vector<std::uint8_t> band{};
+    // A paint's failure to read the file, on its way to the dispatcher.
+    std::exception_ptr failure{};
 };
 
-// Paints the whole box: picture, ground and focus mark.
-void paintPicture(HWND box, HDC dc, const PictureBoxState& state);
+// Paints the whole box through `dc` from a checked picture, read as it is
+// drawn: picture, ground and focus mark. False if Windows cannot decode it.
+bool paintPicture(HWND box, HDC dc, CheckedBmp& bmp, PictureBoxState& state);
 
 // The picture box: its picture at its own size in the top-left corner,
 // clipped by the box; to screen readers an image named by its window text.
@@ -52,7 +54,5 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // 96 dpi, twice it at 192 dpi. Whole scales keep the pixels sharp. Gives
 // the rectangle drawn, empty with no picture.
 RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi);
-// The same, from a memory DC that holds the picture.
-RECT drawAtCorner(HDC dc, HDC source, SIZE size, UINT dpi);
 
 } // namespace tk::win32

@@ -159,7 +159,7 @@ void Win32Window::createControls()
         if (c.kind == Kind::TextBox)
             SetWindowSubclass(h, TextBoxProc, 0, reinterpret_cast<DWORD_PTR>(&c));
         if (c.kind == Kind::PictureBox) {
-            child.state = std::make_unique<PictureBoxState>(background.get());
+            child.state = std::make_unique<PictureBoxState>(PictureBoxState{.ground = background.get()});
             SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(child.state.get()));
         }
         commands.emplace(id++, c.name);
@@ -252,84 +252,24 @@ void Win32Window::setNativeText(std::size_t i, std::string_view text)
     }
 }
 
-namespace {
-
-// A plain picture (the game's all are) is decoded here, a band of rows at a
-// time as it is read, into the screen's own four-byte pixels, and Windows
-// only copies each band: into the bitmap on show, where it lies in the box's
-// frame, if it is the same size (every refresh but the first); else into a
-// new one. Widened here, a few bytes at a time, the rows cost a fraction of
-// Wine's conversion of three-byte ones, which went pixel by pixel into a
-// buffer of its own and was copied again from there. No fresh half megabyte
-// to fault in every refresh, and no buffer the size of the picture (Wine's
-// stayed in the heap, free but never given back, for as long as the program
-// ran). Not a section of our own to write into: Wine watches writes to those
-// page by page, and every refresh paid a fault for each. Any other picture
-// is left to Windows' own decoder.
-bool decode(CheckedBmp& bmp, PictureBoxState& state, HDC dc)
-{
-    const std::span<const std::uint8_t> headers = bmp.headers();
-    if (const std::optional<PictureSize> size = plainSize(headers)) {
-        BITMAP current{};
-        const bool same = state.picture && GetObjectW(state.picture.get(), sizeof current, &current) == sizeof current
-            && current.bmWidth == size->width && current.bmHeight == size->height;
-        // A picture of another size goes into a bitmap of its own, which
-        // takes the last one's place only once it is whole.
-        Bitmap next;
-        MemoryDC fresh;
-        HDC into = state.frame.get();
-        HGDIOBJ old = nullptr;
-        if (!same) {
-            next.reset(CreateCompatibleBitmap(dc, size->width, size->height));
-            fresh.reset(CreateCompatibleDC(dc));
-            if (!next || !fresh)
-                return false;
-            into = fresh.get();
-            old = SelectObject(into, next.get());
-        }
-        BITMAPINFO band{};
-        band.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        band.bmiHeader.biWidth = size->width;
-        band.bmiHeader.biPlanes = 1;
-        band.bmiHeader.biBitCount = 32;
-        band.bmiHeader.biCompression = BI_RGB;
-        state.band.resize(std::size_t(screenBandRows(size->width)) * std::size_t(size->width) * 4);
-        bool drawn = true;
-        readScreenBands(bmp, state.band.data(), [&](int top, int count) {
-            band.bmiHeader.biHeight = -count; // top row first, as copied
-            drawn = drawn
-                && SetDIBitsToDevice(into, 0, top, DWORD(size->width), DWORD(count), 0, 0, 0, UINT(count),
-                                     state.band.data(), &band, DIB_RGB_COLORS)
-                    == count;
-        });
-        if (same)
-            return drawn;
-        SelectObject(into, old);
-        return drawn && state.hold(std::move(next));
-    }
-    // Any other picture: read whole, then decoded.
-    const std::span<const std::uint8_t> file = bmp.whole();
-    const auto* whole = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
-    const auto* bits = file.data() + reinterpret_cast<const BITMAPFILEHEADER*>(file.data())->bfOffBits;
-    Bitmap picture(CreateDIBitmap(dc, &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
-    return picture && state.hold(std::move(picture));
-}
-
-} // namespace
-
 void Win32Window::drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file)
 {
     const Child& c = children[box];
-    const WindowDC dc(c.hwnd);
-    if (!decode(bmp, *c.state, dc.get()))
-        throw PictureError(file.shown, "il file non è un'immagine leggibile");
     // Painted now, not through a WM_PAINT of its own: the chick comes back
     // every few seconds for hours, and a paint cycle costs several trips to
-    // the system (ten to Wine's server) where a window DC costs one.
-    if (dc.get())
-        paintPicture(c.hwnd, dc.get(), *c.state);
-    else
+    // the system (ten to Wine's server), and the box's own DC, kept from one
+    // refresh to the next, is there to draw through.
+    // A hidden window draws nothing, but the file is read through all the
+    // same, so that a bad one is reported now.
+    const WindowDC dc(c.hwnd);
+    if (!dc.get()) {
+        c.state->source = file;
         InvalidateRect(c.hwnd, nullptr, FALSE);
+        return;
+    }
+    if (!paintPicture(c.hwnd, dc.get(), bmp, *c.state))
+        throw PictureError(file.shown, "il file non è un'immagine leggibile");
+    c.state->source = file;
 }
 
 void Win32Window::setAccessibleName(std::size_t i, std::string_view name)
