@@ -187,6 +187,18 @@ std::vector<std::uint32_t> pixelsShown(HWND box, int width, int height)
     return pixels;
 }
 
+// The failure report on screen, if any: its text, and the report closed.
+std::optional<std::wstring> takeReport()
+{
+    HWND report = FindWindowW(L"#32770", L"Covarella");
+    if (!report)
+        return std::nullopt;
+    wchar_t text[1024]{};
+    GetDlgItemTextW(report, 0xFFFF, text, 1024);
+    PostMessageW(report, WM_COMMAND, IDOK, 0);
+    return text;
+}
+
 // A PNG's pixels as 0xAARRGGBB, through Windows' own imaging component.
 Pixels loadPng(const fs::path& file)
 {
@@ -368,12 +380,8 @@ TEST_F(Win32Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
     const UINT_PTR watch = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
         if (++waited == 100) // five seconds and no report
             PostQuitMessage(99);
-        if (HWND report = FindWindowW(L"#32770", L"Covarella")) {
-            wchar_t text[1024]{};
-            GetDlgItemTextW(report, 0xFFFF, text, 1024);
-            reports.push_back(text);
-            PostMessageW(report, WM_COMMAND, IDOK, 0);
-        }
+        if (const auto report = takeReport())
+            reports.push_back(*report);
     });
     InvalidateRect(box, nullptr, FALSE);
     EXPECT_EQ(application.run(), 1);
@@ -447,17 +455,14 @@ protected:
     static inline ManualClock* clock = nullptr;
     static inline std::vector<std::wstring> reports;
 
-    // Reads and closes the report, once ticks have fallen due behind it.
+    // Reads and closes the report, once ticks have fallen due behind it
+    // (the close is handled only once this returns).
     static void CALLBACK closeReport(HWND, UINT, UINT_PTR, DWORD)
     {
-        HWND box = FindWindowW(L"#32770", L"Covarella");
-        if (!box)
-            return;
-        wchar_t text[1024]{};
-        GetDlgItemTextW(box, 0xFFFF, text, 1024);
-        reports.push_back(text);
-        clock->runUntil(std::chrono::seconds(10));
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        if (const auto report = takeReport()) {
+            reports.push_back(*report);
+            clock->runUntil(std::chrono::seconds(10));
+        }
     }
 };
 
