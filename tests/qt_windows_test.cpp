@@ -212,6 +212,25 @@ TEST_F(Windows, TheFrameLooksAsFusionsOwn)
     }
 }
 
+// Qt blends a translucent fill of many rows on a pool of threads, which live
+// on for half a minute with their stacks and heaps. Every window of the game
+// is drawn by its own thread alone.
+TEST_F(Windows, EveryWindowIsDrawnWithNoThreadOfItsOwn)
+{
+    auto threads = [] { return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()); };
+    std::vector<tk::Window*> windows;
+    for (const tk::Layout* layout : {&Form1::layout, &Form2::layout, &Form3::layout})
+        windows.push_back(&tk::load(*layout));
+    const auto before = threads();
+    for (tk::Window* window : windows)
+        window->show();
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->grab();
+    EXPECT_EQ(threads(), before) << "threads started to draw the windows";
+}
+
 TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
 {
     Form1::show();

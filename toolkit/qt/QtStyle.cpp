@@ -33,12 +33,20 @@ public:
         // the box's top margin and right of its first column, its corners
         // rounded off, a fainter line inside it, and the ground inside
         // shaded. Drawn as runs of pixels: curves would bring the maths
-        // library's pages into memory as well.
+        // library's pages into memory as well. Each shade is mixed with the
+        // ground here, so that every run is opaque: Qt blends a translucent
+        // run of more than a few dozen rows on a pool of threads, which then
+        // keep their stacks and heaps for half a minute.
+        const QColor ground = option->palette.color(QPalette::Window);
+        auto over = [&](int red, int green, int blue, int alpha) {
+            auto mix = [&](int ink, int under) { return (ink * alpha + under * (255 - alpha) + 127) / 255; };
+            return QColor(mix(red, ground.red()), mix(green, ground.green()), mix(blue, ground.blue()));
+        };
         const QRect border = option->rect.adjusted(1, 3 + 1, 0, 0);
         const QRect ring = border.adjusted(1, 1, -1, -1);
-        const QColor line(115, 115, 115, 50), faint(0, 0, 0, 7);
+        const QColor line = over(115, 115, 115, 50), faint = over(0, 0, 0, 7);
         auto pixel = [&](int x, int y, const QColor& colour) { painter->fillRect(x, y, 1, 1, colour); };
-        painter->fillRect(ring.adjusted(1, 1, -1, -1), QColor(0, 0, 0, 3));
+        painter->fillRect(ring.adjusted(1, 1, -1, -1), over(0, 0, 0, 3));
         for (const QRect& side : {QRect(ring.left() + 1, ring.top(), ring.width() - 2, 1),
                                   QRect(ring.left() + 1, ring.bottom(), ring.width() - 2, 1),
                                   QRect(ring.left(), ring.top() + 1, 1, ring.height() - 2),
@@ -50,9 +58,9 @@ public:
                                   QRect(border.right(), border.top() + 1, 1, border.height() - 2)})
             painter->fillRect(side, line);
         for (const QPoint& corner : {border.topLeft(), border.topRight(), border.bottomLeft(), border.bottomRight()})
-            pixel(corner.x(), corner.y(), QColor(40, 40, 40, 13));
+            pixel(corner.x(), corner.y(), over(40, 40, 40, 13));
         for (const QPoint& corner : {ring.topLeft(), ring.topRight(), ring.bottomLeft(), ring.bottomRight()})
-            pixel(corner.x(), corner.y(), QColor(90, 90, 90, 31));
+            pixel(corner.x(), corner.y(), over(90, 90, 90, 31));
     }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
