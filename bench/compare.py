@@ -26,16 +26,32 @@ ONLY = sys.argv[4] if len(sys.argv) > 4 else None  # "linux" or "windows"
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
 
 
-def cpu_seconds(pid):
-    """CPU time of every thread of the process, to the nanosecond: the
-    scheduler's own count, not the clock ticks of /proc/PID/stat."""
-    total = 0
-    for thread in os.listdir("/proc/%d/task" % pid):
-        try:
-            total += int(open("/proc/%d/task/%s/schedstat" % (pid, thread)).read().split()[0])
-        except (OSError, IndexError, ValueError):
-            pass
-    return total / 1e9
+class ThreadCpu:
+    """CPU time of a process's threads, to the nanosecond: the scheduler's
+    own count, not the clock ticks of /proc/PID/stat. Each thread counts
+    for what it had spent when last seen, so a thread that ends while it is
+    watched (Qt's pool lets its threads go after half a minute) takes none
+    of the process's time away with it."""
+
+    def __init__(self, pid):
+        self.pid, self.seen = pid, {}
+
+    def seconds(self):
+        for thread in os.listdir("/proc/%d/task" % self.pid):
+            try:
+                self.seen[thread] = int(open("/proc/%d/task/%s/schedstat" % (self.pid, thread)).read().split()[0])
+            except (OSError, IndexError, ValueError):
+                pass
+        return sum(self.seen.values()) / 1e9
+
+    def over(self, seconds):
+        """CPU seconds spent in the next `seconds`, looked at twice a second."""
+        before = self.seconds()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            time.sleep(min(0.5, max(0.0, end - time.monotonic())))
+            self.seconds()
+        return self.seconds() - before
 
 
 def resident_kib(pid):
@@ -142,10 +158,16 @@ class Build:
 
 def measure(build):
     results = {}
-    starts = {"bare-window": [], "covarella": []}
-    memory = {"bare-window": [], "covarella": []}
+    # Windows: the bare window with the game's manifest too (common controls
+    # 6, visual styles, per-monitor DPI), in the same turns: what loading
+    # the common controls costs on its own.
+    programs = ["bare-window", "covarella"]
+    if os.path.exists(build.path("bare-window-styled")):
+        programs.insert(1, "bare-window-styled")
+    starts = {program: [] for program in programs}
+    memory = {program: [] for program in programs}
     for _ in range(PAIRS):
-        for program in ("bare-window", "covarella"):
+        for program in programs:
             started, resident, process = build.first_window(program)
             build.stop(process)
             starts[program].append(started)
@@ -154,13 +176,14 @@ def measure(build):
                              statistics.median(starts["covarella"]) * 1000)
     results["memory at the title window (KiB)"] = (statistics.median(memory["bare-window"]),
                                                     statistics.median(memory["covarella"]))
+    if "bare-window-styled" in starts:
+        results["start, bare window styled as the game (ms)"] = (
+            results["start (ms)"][0], statistics.median(starts["bare-window-styled"]) * 1000)
 
     # Idle with no pet, then a minute of play with one.
     _, _, bare = build.first_window("bare-window")
     bare_pid = build.pid(bare, "bare-window")
-    before = cpu_seconds(bare_pid)
-    time.sleep(30)
-    bare_idle = (cpu_seconds(bare_pid) - before) / 30 * 100
+    bare_idle = ThreadCpu(bare_pid).over(30) / 30 * 100
     bare_memory = resident_kib(bare_pid)
     build.stop(bare)
     # Windows: the bare window again with the game's manifest, whose common
@@ -185,9 +208,7 @@ def measure(build):
         return len(shown) == 1 and shown[0] != title
     build.desktop.wait_for(pet_alone, timeout=30)
     time.sleep(1)
-    before = cpu_seconds(pid)
-    time.sleep(30)
-    game_idle = (cpu_seconds(pid) - before) / 30 * 100
+    game_idle = ThreadCpu(pid).over(30) / 30 * 100
     build.desktop.click(19 + 48, 53 + 44)  # Nascita
     time.sleep(60)
     results["idle CPU, no pet (%)"] = (bare_idle, game_idle)
@@ -196,14 +217,14 @@ def measure(build):
 
     # One refresh: read, check, decode, show, paint; the cost of starting
     # taken away.
-    def cpu_of(count):
-        process = build.start("covarella-refresh", str(count))
-        pid = build.pid(process, "covarella-refresh")
+    def cpu_of(count, *how):
+        process = build.start("covarella-refresh", str(count), *how)
+        cpu = ThreadCpu(build.pid(process, "covarella-refresh"))
         spent = 0.0
         end = time.monotonic() + 120
         while process.poll() is None and time.monotonic() < end:
             try:
-                spent = cpu_seconds(pid)
+                spent = cpu.seconds()
             except OSError:
                 break
             time.sleep(0.005)
@@ -211,13 +232,17 @@ def measure(build):
         return spent
     # Runs with and without the refreshes in turn, five of each: this
     # machine's speed drifts over a minute, by as much as the difference.
+    # The same ticks with no picture tell what of a refresh is the clock's.
     refreshes = 2000
-    empty, full = [], []
+    empty, full, ticks = [], [], []
     for _ in range(5):
         empty.append(cpu_of(0))
         full.append(cpu_of(refreshes))
-    results["CPU for one refresh (ms)"] = (None, max(0.0, statistics.median(full) - statistics.median(empty))
-                                           / refreshes * 1000)
+        ticks.append(cpu_of(refreshes, "--ticks-only"))
+    def per_refresh(runs):
+        return max(0.0, statistics.median(runs) - statistics.median(empty)) / refreshes * 1000
+    results["CPU for one refresh (ms)"] = (None, per_refresh(full))
+    results["of which the clock's tick alone (ms)"] = (None, per_refresh(ticks))
     results["binary size (KiB)"] = (os.path.getsize(build.path("bare-window")) / 1024,
                                     os.path.getsize(build.path("covarella")) / 1024)
     return results
@@ -244,6 +269,9 @@ def report(name, results):
     if styled:
         print("memory in play against the bare window with the game's manifest: %+.1f MiB"
               % ((play_game - styled[1]) / 1024))
+    styled = results.get("start, bare window styled as the game (ms)")
+    if styled:
+        print("start against the bare window with the game's manifest: %.2fx" % (start_game / styled[1]))
 
 
 desktop = Desktop()
