@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The game against a bare window of the same toolkit, run in turn on one
 private Xvfb, for both builds (Windows under Wine): start to the first window,
-resident memory at the title window and in play, CPU for one refresh, idle
-CPU, binary sizes. Prints a table and each figure against its target.
-Numbers only: nothing here passes or fails.
+resident memory at the title window and in play, CPU for one refresh (against
+a bare window that refreshes), idle CPU, binary sizes. Prints a table and
+each figure against its target. Numbers only: nothing here passes or fails.
 Usage: compare.py LINUX_BUILD WINDOWS_BUILD [PAIRS]"""
 
 import os
@@ -217,9 +217,9 @@ def measure(build):
 
     # One refresh: read, check, decode, show, paint; the cost of starting
     # taken away.
-    def cpu_of(count, *how):
-        process = build.start("covarella-refresh", str(count), *how)
-        cpu = ThreadCpu(build.pid(process, "covarella-refresh"))
+    def cpu_of(count, *how, program="covarella-refresh"):
+        process = build.start(program, str(count), *how)
+        cpu = ThreadCpu(build.pid(process, program))
         spent = 0.0
         end = time.monotonic() + 120
         while process.poll() is None and time.monotonic() < end:
@@ -233,15 +233,23 @@ def measure(build):
     # Runs with and without the refreshes in turn, five of each: this
     # machine's speed drifts over a minute, by as much as the difference.
     # The same ticks with no picture tell what of a refresh is the clock's.
+    # The bare window's refresh (the same files read whole, pixels ready in
+    # the screen's format shown at once) is the least this toolkit, this
+    # system and this machine allow.
     refreshes = 2000
-    empty, full, ticks = [], [], []
+    files = [os.path.join(os.path.abspath(ASSETS), "pictures", name) for name in ("mangiare.bmp", "pulcino.bmp")]
+    if build.prefix:
+        files = ["covarella\\mangiare.bmp", "covarella\\pulcino.bmp"]
+    empty, full, ticks, bare_empty, bare_full = [], [], [], [], []
     for _ in range(5):
         empty.append(cpu_of(0))
         full.append(cpu_of(refreshes))
         ticks.append(cpu_of(refreshes, "--ticks-only"))
-    def per_refresh(runs):
-        return max(0.0, statistics.median(runs) - statistics.median(empty)) / refreshes * 1000
-    results["CPU for one refresh (ms)"] = (None, per_refresh(full))
+        bare_empty.append(cpu_of(0, *files, program="bare-refresh"))
+        bare_full.append(cpu_of(refreshes, *files, program="bare-refresh"))
+    def per_refresh(runs, none=empty):
+        return max(0.0, statistics.median(runs) - statistics.median(none)) / refreshes * 1000
+    results["CPU for one refresh (ms)"] = (per_refresh(bare_full, bare_empty), per_refresh(full))
     results["of which the clock's tick alone (ms)"] = (None, per_refresh(ticks))
     results["binary size (KiB)"] = (os.path.getsize(build.path("bare-window")) / 1024,
                                     os.path.getsize(build.path("covarella")) / 1024)
@@ -265,6 +273,9 @@ def report(name, results):
     ]
     for what, value, met, form in targets:
         print("target: %-34s %-12s %s" % (what, form % value, "met" if met else "NOT met"))
+    print("the least a refresh costs here, in a bare window: %.3f ms; the game's own part of one: %+.3f ms"
+          % (results["CPU for one refresh (ms)"][0],
+             results["CPU for one refresh (ms)"][1] - results["CPU for one refresh (ms)"][0]))
     styled = results.get("memory, bare window styled as the game (KiB)")
     if styled:
         print("memory in play against the bare window with the game's manifest: %+.1f MiB"

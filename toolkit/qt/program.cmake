@@ -35,7 +35,10 @@ function(covarella_finish_executable target)
   install(FILES ${linux_files}/it/covarella.6 DESTINATION share/man/it/man6)
 endfunction()
 
-# The benchmarks' yardstick: a bare Qt window.
+# The benchmarks' yardsticks: a bare Qt window, and one that refreshes.
 function(covarella_bare_window target)
+  target_link_libraries(${target} PRIVATE Qt6::Widgets)
+endfunction()
+function(covarella_bare_refresh target)
   target_link_libraries(${target} PRIVATE Qt6::Widgets)
 endfunction()
