@@ -53,8 +53,9 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
 }
 
 // Plain pictures are read from the file a band of rows at a time, straight
-// into the screen's pixels, a smaller band at a time: every row must land in
-// its place, whatever the row order, the padding or where the bands fall.
+// into the screen's pixels, a smaller band at a time or whole into the
+// window's own: every row must land in its place, whatever the row order,
+// the padding or where the bands fall.
 class PlainPixels : public testing::TestWithParam<corpus::Banded> {};
 
 TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
@@ -82,13 +83,26 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
         }
         std::copy_n(band.begin(), std::size_t(count) * width, screen.begin() + std::ptrdiff_t(top) * width);
     });
-    std::filesystem::remove(path);
     EXPECT_EQ(std::count(written.begin(), written.end(), true), height);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             wrong += screen[std::size_t(y) * width + x] != corpus::placeColour(x, y);
-    EXPECT_EQ(wrong, 0) << "pixels out of place";
+    EXPECT_EQ(wrong, 0) << "pixels out of place, a band at a time";
+
+    // Whole, straight into a window's pixels, whose rows are longer than
+    // the picture's: what lies beside the picture is left as it was.
+    const std::size_t stride = std::size_t(width) + 3;
+    std::vector<std::uint32_t> window(stride * std::size_t(height), 0);
+    tk::CheckedBmp again = tk::checkBmp({path.string(), "banded"});
+    tk::readScreenRows(again, reinterpret_cast<std::uint8_t*>(window.data()), stride * 4);
+    std::filesystem::remove(path);
+    wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < stride; ++x)
+            wrong += window[std::size_t(y) * stride + x]
+                     != (x < std::size_t(width) ? corpus::placeColour(int(x), y) : 0);
+    EXPECT_EQ(wrong, 0) << "pixels out of place, straight into the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -739,6 +739,27 @@ TEST_F(Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
     EXPECT_TRUE(report.contains("non esiste")) << report.toStdString();
 }
 
+// A refresh paints the picture straight into the window as it is read: what
+// the window holds where the box shows it is the file, pixel for pixel, and
+// the box's ground around it.
+TEST_F(Windows, ARefreshLeavesTheFilesPixelsInTheWindow)
+{
+    tk::Window& window = tk::load(Form2::layout);
+    window.show();
+    QWidget* pet = petWindow();
+    auto* box = control(pet, "img");
+    const QRect inside(box->mapTo(pet, box->contentsRect().topLeft()), box->contentsRect().size());
+    for (const pet::Picture p : {pet::Picture::uovo, pet::Picture::mangiare, pet::Picture::pulcino}) {
+        window.setPicture("img", pet::picturePath(p), pet::description(p));
+        const QImage file =
+            QImage(QString::fromStdString(pictureOnDisk(p).string())).convertToFormat(QImage::Format_RGB32);
+        const QImage held = pet->screen()->grabWindow(pet->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(held.copy(QRect(inside.topLeft(), file.size())), file) << pet::description(p);
+        const QColor ground = box->palette().color(box->backgroundRole());
+        EXPECT_EQ(held.pixelColor(inside.right(), inside.bottom()), ground) << pet::description(p);
+    }
+}
+
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
 
 TEST_P(AboutWindowKey, ClosesTheAboutWindow)

@@ -484,4 +484,12 @@ void readScreenBands(CheckedBmp& bmp, std::uint8_t* band, const std::function<vo
     });
 }
 
+void readScreenRows(CheckedBmp& bmp, std::uint8_t* picture, std::size_t stride)
+{
+    const std::span<const std::uint8_t> headers = bmp.headers();
+    bmp.readRows([&](int first, int count, const std::uint8_t* rows) {
+        copyPlainRows(headers, count, rows, picture + stride * std::size_t(bandTop(headers, first, count)), stride);
+    });
+}
+
 } // namespace tk

@@ -126,4 +126,10 @@ int screenBandRows(int width);
 // that is its top and its count of rows. Throws PictureError as readRows.
 void readScreenBands(CheckedBmp& bmp, std::uint8_t* band, const std::function<void(int top, int count)>& draw);
 
+// Reads a plain picture through into a picture-sized place of 32-bit pixels,
+// rows `stride` bytes apart from the top one at `picture`: each piece read
+// converted by copyPlainRows straight to where it lies. Throws PictureError
+// as readRows, with the rows before it in place.
+void readScreenRows(CheckedBmp& bmp, std::uint8_t* picture, std::size_t stride);
+
 } // namespace tk

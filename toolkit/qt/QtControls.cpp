@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -133,12 +134,39 @@ bool decode(CheckedBmp& bmp, QImage& band, const DrawPart& draw)
     return true;
 }
 
+// A plain picture painted whole into the window's backing store (every
+// refresh of the pet's picture): widened there straight from the file, with
+// no band in between to be copied in after. Only where the painter draws
+// into an image at one pixel a pixel and the picture lies wholly in what is
+// being painted; false, with nothing read, where it does not.
+bool readIntoStore(QPainter& painter, CheckedBmp& bmp, const QRect& picture)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image
+        || painter.deviceTransform().type() > QTransform::TxTranslate)
+        return false;
+    auto* store = static_cast<QImage*>(engine->paintDevice());
+    const QRect target = painter.deviceTransform().mapRect(picture);
+    const QRegion painted = engine->systemClip();
+    // Shared, the image would be copied by bits() and the painter left
+    // drawing into the old one.
+    if ((store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32
+         && store->format() != QImage::Format_ARGB32_Premultiplied)
+        || !store->isDetached() || store->devicePixelRatio() != 1.0 || !store->rect().contains(target)
+        || painted.isEmpty() || !(QRegion(target) - painted).isEmpty())
+        return false;
+    const auto stride = std::size_t(store->bytesPerLine());
+    readScreenRows(bmp, store->bits() + stride * std::size_t(target.y()) + std::size_t(target.x()) * 4, stride);
+    return true;
+}
+
 // The picture box keeps no pixels of its own: the window's backing store
-// holds what it shows. A new picture is painted as it is read, a band at a
-// time, and a later paint of the box (the focus mark coming or going, the
-// window shown again) reads the file afresh. So a pet that lives for hours
-// holds no second half megabyte, and a refresh writes each pixel once on its
-// way to the screen.
+// holds what it shows. A new picture is painted as it is read, straight into
+// the store or a band at a time, and a later paint of the box (the focus
+// mark coming or going, the window shown again) reads the file afresh. So a
+// pet that lives for hours holds no second half megabyte, and a refresh
+// writes each pixel once on its way to the screen.
 class PictureBox final : public QFrame {
 public:
     explicit PictureBox(QWidget* parent) : QFrame(parent)
@@ -202,17 +230,29 @@ protected:
             shown.setSize(picture);
             painter.drawImage(inside.topLeft() + QPoint(0, top), part);
         };
+        // The pet's picture fits its box: straight into the store when it
+        // can go there.
+        auto show = [&](CheckedBmp& bmp) {
+            if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
+                const QRect picture(inside.topLeft(), QSize(size->width, size->height));
+                if (inside.contains(picture) && readIntoStore(painter, bmp, picture)) {
+                    shown = picture;
+                    return true;
+                }
+            }
+            return decode(bmp, band, draw);
+        };
         if (CheckedBmp* bmp = std::exchange(arriving, nullptr)) {
             // A failure goes back to load(), which reports it.
             try {
-                readable = decode(*bmp, band, draw);
+                readable = show(*bmp);
             } catch (...) {
                 failure = std::current_exception();
             }
         } else if (source) {
             try {
                 CheckedBmp bmp = checkBmp(*source);
-                if (!decode(bmp, band, draw))
+                if (!show(bmp))
                     throw PictureError(source->shown, "il file non è un'immagine leggibile");
             } catch (...) {
                 // No handler to leave here: the report goes to the
