@@ -291,7 +291,7 @@ try:
         report("Linux (Qt)", measure(Build("linux", desktop, LINUX)))
     if ONLY == "linux":
         sys.exit(0)
-    prefix = os.path.abspath(os.path.join(WINDOWS, "wineprefix-bench"))
+    prefix = os.path.abspath(os.path.join(WINDOWS, "wine", "bench"))
     wine.prepare(prefix)
     report("Windows (Win32, under Wine)", measure(Build("windows", desktop, WINDOWS, ".exe", prefix)))
 finally:

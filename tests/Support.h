@@ -19,6 +19,7 @@
 
 #include "pet/PetView.h"
 #include "pet/Pictures.h"
+#include "RunFolder.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Layout.h"
@@ -130,19 +131,35 @@ inline std::optional<pet::Picture> pictureWhere(const std::function<bool(pet::Pi
     return std::nullopt;
 }
 
-// Where the program looks for a picture, on this platform.
-inline std::filesystem::path pictureOnDisk(pet::Picture picture)
+// The pet's pictures of this test run: in the run folder, where the program
+// must look for them (TEST_PICTURE_FOLDER is where that is, seen from the
+// folder it runs in). The test decides the place and asks the program only
+// to check it.
+inline std::filesystem::path pictureFolder() { return run::folder().root() / TEST_PICTURE_FOLDER; }
+
+inline std::filesystem::path pictureOnDisk(pet::Picture picture) { return pictureFolder() / pet::fileName(picture); }
+
+// Stops the test, touching nothing, unless the program looks for its
+// pictures in this run's picture folder.
+inline void expectProgramLooksInPictureFolder()
 {
-    return tk::platform::pictureFile(pet::picturePath(picture)).path;
+    for (pet::Picture picture : allPictures) {
+        const tk::platform::PictureFile looked = tk::platform::pictureFile(pet::picturePath(picture));
+        for (const std::string& where : {looked.path, looked.shown})
+            if (run::resolved(where).empty() || run::resolved(where) != run::resolved(pictureOnDisk(picture)))
+                run::stop("test guard refused to lay out the pictures: the program looks for " + where
+                          + ", not for " + pictureOnDisk(picture).string() + " in this run's folder");
+    }
 }
 
 // The game's own pictures, in the folder where the program looks for them.
 inline void layOutPictures(const std::filesystem::path& assets)
 {
+    expectProgramLooksInPictureFolder();
     for (pet::Picture picture : allPictures) {
         const std::filesystem::path target = pictureOnDisk(picture);
         std::filesystem::create_directories(target.parent_path());
-        std::filesystem::remove(target); // whatever an earlier test left there
+        run::remove(target); // whatever an earlier test left there
         std::filesystem::copy_file(assets / "pictures" / pet::fileName(picture), target);
     }
 }

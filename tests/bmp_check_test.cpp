@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(BmpCheck, OwnCorpus, testing::ValuesIn(corpus::files())
 
 TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "covarella-bmpcheck";
+    const auto dir = run::folder().folder("bmpcheck");
     std::filesystem::create_directories(dir / "a folder.bmp");
     const Bytes good = corpus::build({});
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
@@ -49,7 +49,7 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
             EXPECT_NE(e.reason.find(r.reason), std::string::npos) << e.reason;
         }
     }
-    std::filesystem::remove_all(dir);
+    run::remove(dir);
 }
 
 // Plain pictures are read from the file a band of rows at a time, straight
@@ -67,7 +67,7 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     file.insert(file.begin() + std::ptrdiff_t(corpus::pixelOffset(recipe)), GetParam().gap, 0x5A);
     corpus::put(file, corpus::sizeField, std::uint32_t(file.size()), 4);
     corpus::put(file, corpus::offsetField, std::uint32_t(offset), 4);
-    const auto path = std::filesystem::temp_directory_path() / "covarella-banded.bmp";
+    const auto path = run::folder().folder("banded") / "banded.bmp";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
@@ -96,7 +96,7 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     std::vector<std::uint32_t> window(stride * std::size_t(height), 0);
     tk::CheckedBmp again = tk::checkBmp({path.string(), "banded"});
     tk::readScreenRows(again, reinterpret_cast<std::uint8_t*>(window.data()), stride * 4);
-    std::filesystem::remove(path);
+    run::remove(path.parent_path());
     wrong = 0;
     for (int y = 0; y < height; ++y)
         for (std::size_t x = 0; x < stride; ++x)

@@ -44,14 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The picture folder of the test programs: share/covarella beside their bin.
-fs::path pictureFolder() { return pictureOnDisk(pet::Picture::uovo).parent_path(); }
-
 class Windows : public testing::Test {
 protected:
     void SetUp() override
     {
-        fs::remove_all(pictureFolder());
+        run::remove(pictureFolder());
         layOutPictures(ASSETS_DIR);
     }
 
@@ -418,19 +415,19 @@ TEST_P(BrokenPicture, IsReportedInItalianAndEndsTheProgramBeforeAnythingChanges)
 
 void writeFile(const char* name, const std::string& bytes)
 {
-    fs::remove(pictureFolder() / name);
+    run::remove(pictureFolder() / name);
     std::ofstream(pictureFolder() / name, std::ios::binary) << bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Qt, BrokenPicture,
-    testing::Values(Broken{"missing", [] { fs::remove(pictureFolder() / "uovo.bmp"); }, "non esiste"},
-                    Broken{"no picture folder", [] { fs::remove_all(pictureFolder()); }, "non esiste"},
+    testing::Values(Broken{"missing", [] { run::remove(pictureFolder() / "uovo.bmp"); }, "non esiste"},
+                    Broken{"no picture folder", [] { run::remove(pictureFolder()); }, "non esiste"},
                     Broken{"a PNG named .bmp", [] { writeFile("uovo.bmp", "\x89PNG\r\n\x1a\n0000IHDR"); },
                            "non è un'immagine BMP"},
                     Broken{"cut short", [] { fs::resize_file(pictureFolder() / "uovo.bmp", 5000); }, "troncato"},
                     Broken{"a FIFO", [] {
-                               fs::remove(pictureFolder() / "uovo.bmp");
+                               run::remove(pictureFolder() / "uovo.bmp");
                                mkfifo((pictureFolder() / "uovo.bmp").c_str(), 0600);
                            }, "non è un file normale"}),
     StoryName());
@@ -448,7 +445,7 @@ TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
     for (const char* group : {"g", "q"})
         for (const auto& entry : fs::directory_iterator(corpus / group)) {
             const QImage expected(QString::fromStdString(suite::reference(corpus, entry.path()).string()));
-            fs::remove(pictureFolder() / "prova.bmp");
+            run::remove(pictureFolder() / "prova.bmp");
             fs::copy_file(entry.path(), pictureFolder() / "prova.bmp");
             try {
                 window.setPicture("img", "\\covarella\\prova.bmp", "prova");
@@ -507,7 +504,7 @@ TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
 {
     const corpus::File& file = GetParam();
     tk::Window& window = tk::load(Form2::layout);
-    fs::remove(pictureFolder() / "prova.bmp");
+    run::remove(pictureFolder() / "prova.bmp");
     std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
     if (file.shown) {
@@ -722,7 +719,7 @@ TEST_F(Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
     fs::copy_file(pictureOnDisk(pet::Picture::mangiare), shown, fs::copy_options::overwrite_existing);
     EXPECT_TRUE(paints(pet::Picture::mangiare)) << "the file as it is now";
 
-    fs::remove(shown);
+    run::remove(shown);
     QString report;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 
 class Win32Windows : public testing::Test {
 protected:
+    void SetUp() override { expectProgramLooksInPictureFolder(); }
+
     static HWND petWindow() { return FindWindowW(L"CovarellaWindow", L"Covarella"); }
 
     // A control as a user's tool would find it: by its class and caption.
@@ -240,7 +242,7 @@ TEST_F(Win32Windows, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
     HWND box = find(petWindow(), petControls[6]);
     for (const char* group : {"g", "q", "b"})
         for (const auto& entry : fs::directory_iterator(corpus / group)) {
-            fs::copy_file(entry.path(), "\\covarella\\prova.bmp", fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), pictureFolder() / "prova.bmp", fs::copy_options::overwrite_existing);
             try {
                 window.setPicture("img", "\\covarella\\prova.bmp", "prova");
             } catch (const tk::PictureError& refused) {
@@ -300,7 +302,7 @@ TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLea
     window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");
     const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     for (const corpus::File& file : corpus::files()) {
-        std::ofstream("\\covarella\\prova.bmp", std::ios::binary | std::ios::trunc)
+        std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
         try {
             window.setPicture("img", "\\covarella\\prova.bmp", "prova");
@@ -322,7 +324,7 @@ TEST_P(PlainPicture, LandsInTheBoxRowByRow)
 {
     const corpus::Recipe& recipe = GetParam().recipe;
     const auto file = corpus::placePicture(recipe);
-    std::ofstream("\\covarella\\prova.bmp", std::ios::binary | std::ios::trunc)
+    std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     Form2::show();
     tk::Window& window = *tk::WindowCore::loadedWindows().front();
@@ -351,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
 // show again, and one it cannot read is reported as a handler's failure is.
 TEST_F(Win32Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
 {
-    const fs::path prova = "\\covarella\\prova.bmp";
+    const fs::path prova = pictureFolder() / "prova.bmp";
     auto put = [&](pet::Picture p) {
         std::ifstream from(pictureOnDisk(p), std::ios::binary);
         std::ofstream(prova, std::ios::binary | std::ios::trunc) << from.rdbuf();
@@ -372,7 +374,7 @@ TEST_F(Win32Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
 
     // A corpus file copied here earlier may have left it read-only.
     fs::permissions(prova, fs::perms::owner_write, fs::perm_options::add);
-    fs::remove(prova);
+    run::remove(prova);
     static std::vector<std::wstring> reports;
     static int waited;
     reports.clear();
@@ -492,9 +494,9 @@ INSTANTIATE_TEST_SUITE_P(Win32, FailingHandler, testing::ValuesIn(failingHandler
 // box leave memory and Windows' object counts where the first thousand did.
 TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
 {
-    for (const auto& [name, width] : {std::pair{"\\covarella\\piccola.bmp", 2}, {"\\covarella\\piccolina.bmp", 3}}) {
+    for (const auto& [name, width] : {std::pair{"piccola.bmp", 2}, {"piccolina.bmp", 3}}) {
         const corpus::Bytes tiny = corpus::build({.width = width, .height = 2});
-        std::ofstream(name, std::ios::binary | std::ios::trunc)
+        std::ofstream(pictureFolder() / name, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
     }
     Form2::show();

@@ -11,6 +11,7 @@ import unittest
 
 from desktop import Desktop
 from game import PetGamePlayer
+from guard import RunFolder
 
 DEB = os.path.abspath(sys.argv.pop(1))
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
@@ -30,10 +31,18 @@ class DebianPackage(PetGamePlayer, unittest.TestCase):
     def setUp(self):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
+        # The player's home and run-time folder, theirs and of this test's own.
+        run = RunFolder("covarella-player-")
+        self.addCleanup(run.close)
+        os.chmod(run.path, 0o755)
+        self.home, self.runtime = run.folder("home"), run.folder("runtime", mode=0o700)
+        for folder in (self.home, self.runtime):
+            os.chown(folder, 65534, 65534)
 
     def launch(self, with_pictures):
         # A player's terminal: their own user, their own PATH, no root.
-        env = dict(self.desktop.env, HOME="/tmp", PATH="/usr/local/bin:/usr/bin:/bin:/usr/games")
+        env = dict(self.desktop.env, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+                   PATH="/usr/local/bin:/usr/bin:/bin:/usr/games")
         return subprocess.Popen(NOBODY + ["covarella"], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True)
 

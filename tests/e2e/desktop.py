@@ -1,24 +1,29 @@
 # SPDX-License-Identifier: MIT
 """A private X desktop for end-to-end tests: Xvfb, clicks and keys from
 xdotool, screenshots from ImageMagick, selections from xclip, and the close
-box's message sent as a window manager would send it."""
+box's message sent as a window manager would send it. Its screenshots and
+the programs' run-time folder lie in a folder of its own, deleted when it
+closes."""
 
 import os
 import re
 import subprocess
-import tempfile
 import time
 
 from Xlib import X, display, protocol
 
+from guard import RunFolder
+
 
 class Desktop:
     def __init__(self):
+        self.folder = RunFolder("covarella-desktop-")
         self.xvfb, number = self._start_server()
-        self.env = dict(os.environ, DISPLAY=":%d" % number)
+        # Qt's run-time folder, which it would otherwise make in /tmp.
+        self.env = dict(os.environ, DISPLAY=":%d" % number, XDG_RUNTIME_DIR=self.folder.folder("runtime", mode=0o700))
         self.env.pop("QT_QPA_PLATFORM", None)
         self.x = display.Display(":%d" % number)
-        self.shots = tempfile.mkdtemp(prefix="covarella-shots-")
+        self.shots = self.folder.folder("shots")
 
     @staticmethod
     def _start_server():
@@ -41,6 +46,7 @@ class Desktop:
         self.x.close()
         self.xvfb.terminate()
         self.xvfb.wait()
+        self.folder.close()
 
     def run(self, *args):
         return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30).stdout

@@ -5,15 +5,14 @@ stops by their process ids."""
 
 import ctypes
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 from desktop import Desktop
+from guard import RunFolder
 
 PROGRAM = sys.argv.pop(1)
 
@@ -26,8 +25,11 @@ class AccessibilityBus:
         # The registry daemon is started detached; as a subreaper this
         # process gets it back as a child, to stop and to reap.
         ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-        self.runtime = tempfile.mkdtemp(prefix="covarella-a11y-")
-        os.environ["XDG_RUNTIME_DIR"] = self.runtime
+        self.folder = RunFolder("covarella-a11y-")
+        os.environ["XDG_RUNTIME_DIR"] = self.folder.folder("runtime", mode=0o700)
+        # The desktop's settings, which the accessibility bus reads and
+        # writes, in the test's own folder rather than the home folder's.
+        os.environ["XDG_CONFIG_HOME"] = self.folder.folder("config")
         os.environ["DISPLAY"] = display
         self.session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -64,7 +66,7 @@ class AccessibilityBus:
                 pass
         self.session.wait()
         self.session.stdout.close()
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        self.folder.close()
         left = [pid for pid in started if os.path.exists("/proc/%d" % pid)]
         assert not left, "daemons outlived the test: %s" % left
 

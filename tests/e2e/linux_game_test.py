@@ -2,13 +2,12 @@
 """The real Linux program, installed into a fresh prefix, played on Xvfb."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 from game import PetGameTests
+from guard import RunFolder
 
 BUILD = sys.argv.pop(1)
 
@@ -16,7 +15,8 @@ BUILD = sys.argv.pop(1)
 class LinuxGame(PetGameTests, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="covarella-install-")
+        cls.folder = RunFolder("covarella-install-")
+        cls.prefix = cls.folder.path
         cls.install()
         cls.missing_picture = os.path.join(cls.prefix, "share", "covarella", "uovo.bmp")
 
@@ -26,7 +26,7 @@ class LinuxGame(PetGameTests, unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.prefix, ignore_errors=True)
+        cls.folder.close()
 
     def test_the_install_puts_the_game_in_the_desktops_menus(self):
         app = "it.covarella.covarella"
@@ -43,7 +43,7 @@ class LinuxGame(PetGameTests, unittest.TestCase):
 
     def launch(self, with_pictures):
         if not with_pictures:
-            shutil.rmtree(os.path.join(self.prefix, "share", "covarella"))
+            self.folder.remove(os.path.join(self.prefix, "share", "covarella"))
             self.addCleanup(self.install)
         return subprocess.Popen([os.path.join(self.prefix, "bin", "covarella")], env=self.desktop.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)

@@ -7,12 +7,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 import zipfile
 
 import wine
 from game import PetGameTests
+from guard import RunFolder
 
 EXE, PICTURES, PREFIX, ZIP = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
 
@@ -22,8 +22,9 @@ class WindowsGame(PetGameTests, unittest.TestCase):
     from_zip = False
 
     def launch(self, with_pictures):
-        drive = tempfile.mkdtemp(prefix="covarella-drive-")
-        self.addCleanup(shutil.rmtree, drive, True)
+        run = RunFolder("covarella-drive-")
+        self.addCleanup(run.close)
+        drive = run.path
         wine.map_drive(PREFIX, "P", drive)
         program, folder = EXE, drive
         if self.from_zip:

@@ -6,15 +6,14 @@ Usage: windows_installer_test.py INSTALLER PREFIX"""
 
 import glob
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import wine
 from desktop import Desktop
 from game import PetGamePlayer
+from guard import RunFolder
 
 INSTALLER, TEMPLATE = sys.argv.pop(1), sys.argv.pop(1)
 PICTURES = ("uovo", "pulcino", "dormire", "mangiare", "gioca", "morte")
@@ -24,10 +23,10 @@ class Installer(PetGamePlayer, unittest.TestCase):
     def setUp(self):
         # A prefix of this test's own, so that nothing installed here is
         # seen by the other tests.
-        self.prefix = tempfile.mkdtemp(prefix="covarella-prefix-")
-        shutil.rmtree(self.prefix)
-        shutil.copytree(TEMPLATE, self.prefix, symlinks=True)
-        self.addCleanup(shutil.rmtree, self.prefix, True)
+        run = RunFolder("covarella-prefix-")
+        self.addCleanup(run.close)
+        self.prefix = run.join("prefix")
+        wine.copy(TEMPLATE, self.prefix)
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
         self.env = wine.environment(self.prefix, self.desktop.env)

@@ -1,16 +1,27 @@
 # SPDX-License-Identifier: MIT
-"""A Wine prefix of the test run's own, with Wine's crash dialog turned off so
-that a crash fails at once instead of waiting for a click."""
+"""Wine prefixes of the test run's own, with Wine's crash dialog turned off
+so that a crash fails at once instead of waiting for a click.
+
+Every prefix lies in a folder that the tests made for themselves and marked
+(see guard.py), beside a tmp/ folder where Debian's wineserver keeps its
+sockets (it follows TMPDIR): nothing of Wine's is left in /tmp. Wine's menu
+builder is off, so that installing a program writes no menu entry or icon
+into the home folder."""
 
 import os
 import shutil
 import subprocess
 import sys
 
+import guard
+
 
 def environment(prefix, base=None):
     env = dict(base or os.environ)
-    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    tmp = os.path.join(os.path.dirname(os.path.abspath(prefix)), "tmp")
+    os.makedirs(tmp, mode=0o700, exist_ok=True)
+    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+               TMPDIR=tmp)
     return env
 
 
@@ -18,7 +29,7 @@ def map_drive(prefix, letter, folder):
     """Makes `folder` the drive `letter` of Wine."""
     link = os.path.join(prefix, "dosdevices", letter.lower() + ":")
     if os.path.lexists(link):
-        os.remove(link)
+        guard.remove(link, os.path.dirname(os.path.abspath(prefix)))
     os.symlink(folder, link)
 
 
@@ -31,13 +42,28 @@ def set_dpi(prefix, dpi):
     subprocess.run(["wineserver", "-w"], env=env, timeout=120)
 
 
+def own_folder(folder):
+    """`folder`, made and marked as the tests' own if it is not there yet."""
+    if not os.path.isdir(folder):
+        os.makedirs(folder)
+        open(os.path.join(folder, guard.MARK), "x").close()
+    return folder
+
+
+def copy(template, prefix):
+    """A fresh copy of the prefix `template` at `prefix`, in a folder of the tests' own."""
+    if os.path.lexists(prefix):
+        guard.remove(prefix, os.path.dirname(os.path.abspath(prefix)))
+    shutil.copytree(template, prefix, symlinks=True)
+
+
 def prepare(prefix, managed=True, template=None):
     """Makes the prefix, as a copy of `template` where one is given."""
+    own_folder(os.path.dirname(os.path.abspath(prefix)))
     env = environment(prefix)
     env.pop("DISPLAY", None)
     if template and not os.path.exists(os.path.join(prefix, "system.reg")):
-        shutil.rmtree(prefix, ignore_errors=True)
-        shutil.copytree(template, prefix, symlinks=True)
+        copy(template, prefix)
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True, timeout=300)
     subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD",

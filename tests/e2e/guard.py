@@ -1,0 +1,88 @@
+# SPDX-License-Identifier: MIT
+"""The one way a test deletes anything. The tests run as root, so a path
+that comes out wrong must never reach rmtree: a test deletes only strictly
+inside a folder that a test run made for itself (a RunFolder, which carries
+a mark from the moment it is made). Anything else is refused at once, by
+name, with nothing deleted. The C++ tests' guard (tests/RunFolder.h) keeps
+the same rules and the same mark."""
+
+import os
+import shutil
+import tempfile
+
+MARK = ".covarella-test-run"
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+SYSTEM = ("/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib64", "/opt", "/proc", "/root", "/run", "/sbin",
+          "/srv", "/sys", "/tmp", "/usr", "/var")
+
+
+class Refused(AssertionError):
+    pass
+
+
+def _inside(path, folder):
+    return os.path.commonpath([path, folder]) == folder and path != folder
+
+
+def resolved(path):
+    """`path` with every link and ".." resolved, but for a last part that is
+    a link: deleting a link deletes the link, not what it points to."""
+    parent, name = os.path.split(os.path.join(os.getcwd(), path))
+    if name in ("", ".", ".."):
+        return os.path.realpath(path)
+    return os.path.join(os.path.realpath(parent), name)
+
+
+def refusal(path, root):
+    """Why deleting `path` within the run folder `root` is refused, or None."""
+    real_root, real = os.path.realpath(root), resolved(path)
+    protected = {"/", SOURCE, os.path.realpath(os.path.expanduser("~"))} | set(SYSTEM)
+    if any(real_root == p or _inside(p, real_root) for p in protected):
+        return "%s holds %s, which no test may delete" % (root, "the system, the home folder or the source tree")
+    if os.path.islink(os.path.join(real_root, MARK)) or not os.path.isfile(os.path.join(real_root, MARK)):
+        return "%s is no folder that a test run made for itself" % root
+    if not _inside(real, real_root):
+        return "it is not inside this run's folder %s" % root
+    return None
+
+
+def remove(path, root):
+    """Deletes the file, link or whole folder `path`, strictly inside `root`."""
+    why = refusal(path, root)
+    if why:
+        raise Refused("test guard refused to delete %s: %s" % (path, why))
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+
+
+class RunFolder:
+    """A fresh folder of this run's own, under `parent` (the system's
+    temporary folder by default); close() deletes it and all it holds."""
+
+    def __init__(self, prefix="covarella-test-", parent=None):
+        self.path = tempfile.mkdtemp(prefix=prefix, dir=parent)
+        with open(os.path.join(self.path, MARK), "x"):
+            pass
+
+    def join(self, *parts):
+        return os.path.join(self.path, *parts)
+
+    def folder(self, *parts, mode=0o755):
+        """A new folder inside the run folder, made if need be."""
+        path = self.join(*parts)
+        os.makedirs(path, mode=mode, exist_ok=True)
+        return path
+
+    def remove(self, path):
+        remove(path, self.path)
+
+    def close(self):
+        if not os.path.isdir(self.path):
+            return
+        for entry in os.listdir(self.path):
+            if entry != MARK:
+                self.remove(self.join(entry))
+        os.remove(self.join(MARK))
+        os.rmdir(self.path)
