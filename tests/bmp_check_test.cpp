@@ -96,7 +96,7 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     std::vector<std::uint32_t> window(stride * std::size_t(height), 0);
     tk::CheckedBmp again = tk::checkBmp({path.string(), "banded"});
     tk::readScreenRows(again, reinterpret_cast<std::uint8_t*>(window.data()), stride * 4);
-    run::remove(path.parent_path());
+    run::remove(path);
     wrong = 0;
     for (int y = 0; y < height; ++y)
         for (std::size_t x = 0; x < stride; ++x)
