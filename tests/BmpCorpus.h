@@ -126,13 +126,13 @@ inline Bytes placePicture(Recipe recipe)
     return build(recipe);
 }
 
-// Such a picture, for the tests that follow its rows from the file to the
+// Such a picture, for the tests that follow its pixels from the file to the
 // screen.
-struct Banded {
+struct Placed {
     const char* story;
     Recipe recipe;
     std::size_t gap = 0; // bytes between the headers and the pixels
-    friend void PrintTo(const Banded& b, std::ostream* os) { *os << b.story; }
+    friend void PrintTo(const Placed& p, std::ostream* os) { *os << p.story; }
 };
 
 struct File {

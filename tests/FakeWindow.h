@@ -42,7 +42,7 @@ protected:
     void setNativeVisible(std::size_t i, bool visible) override { shown[i] = visible; }
     std::string nativeText(std::size_t i) const override { return texts[i]; }
     void setNativeText(std::size_t i, std::string_view text) override { texts[i] = text; }
-    void drawPicture(std::size_t, tk::CheckedBmp&, const tk::platform::PictureFile& file) override
+    void setNativePicture(std::size_t, const tk::CheckedBmp&, const tk::platform::PictureFile& file) override
     {
         drawn.push_back(std::filesystem::path(file.shown).filename().string());
     }

@@ -34,15 +34,15 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
     std::ofstream(dir / "short.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 40);
 
-    const tk::FileBytes read = tk::readCheckedBmp({(dir / "good.bmp").string(), "good"});
-    EXPECT_EQ(Bytes(read.begin(), read.end()), good);
+    const tk::CheckedBmp read = tk::checkBmp({(dir / "good.bmp").string(), "good"});
+    EXPECT_EQ(read.bytes, good);
     const struct {
         const char* file;
         const char* reason;
     } refusals[] = {{"missing.bmp", "non esiste"}, {"a folder.bmp", "non è un file"}, {"short.bmp", "troncato"}};
     for (const auto& r : refusals) {
         try {
-            tk::readCheckedBmp({(dir / r.file).string(), std::string("shown ") + r.file});
+            tk::checkBmp({(dir / r.file).string(), std::string("shown ") + r.file});
             ADD_FAILURE() << r.file << " was accepted";
         } catch (const tk::PictureError& e) {
             EXPECT_EQ(e.file, std::string("shown ") + r.file);
@@ -52,13 +52,12 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     run::remove(dir);
 }
 
-// Plain pictures are read from the file a band of rows at a time, straight
-// into the screen's pixels, a smaller band at a time or whole into the
-// window's own: every row must land in its place, whatever the row order,
-// the padding or where the bands fall.
-class PlainPixels : public testing::TestWithParam<corpus::Banded> {};
+// Plain pictures reach the screen's pixels through one loop: every pixel in
+// its place, whatever the row order, the depth, the padding or where the
+// pixels begin, and nothing written past the end of a row.
+class PlainPixels : public testing::TestWithParam<corpus::Placed> {};
 
-TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
+TEST_P(PlainPixels, ReachTheScreenEachInItsPlace)
 {
     const corpus::Recipe& recipe = GetParam().recipe;
     const int width = recipe.width, height = std::abs(recipe.height);
@@ -67,52 +66,37 @@ TEST_P(PlainPixels, ReachTheScreenRowByRowAsTheyAreInTheFile)
     file.insert(file.begin() + std::ptrdiff_t(corpus::pixelOffset(recipe)), GetParam().gap, 0x5A);
     corpus::put(file, corpus::sizeField, std::uint32_t(file.size()), 4);
     corpus::put(file, corpus::offsetField, std::uint32_t(offset), 4);
-    const auto path = run::folder().folder("banded") / "banded.bmp";
+    const auto path = run::folder().folder("placed") / "placed.bmp";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
-    tk::CheckedBmp bmp = tk::checkBmp({path.string(), "banded"});
-    ASSERT_TRUE(tk::plainSize(bmp.headers()));
-    std::vector<std::uint32_t> screen(std::size_t(width) * height, 0);
-    std::vector<bool> written(std::size_t(height), false);
-    std::vector<std::uint32_t> band(std::size_t(tk::screenBandRows(width)) * width, 0);
-    tk::readScreenBands(bmp, reinterpret_cast<std::uint8_t*>(band.data()), [&](int top, int count) {
-        for (int y = top; y < top + count; ++y) {
-            EXPECT_FALSE(written[std::size_t(y)]) << "row " << y << " drawn twice";
-            written[std::size_t(y)] = true;
-        }
-        std::copy_n(band.begin(), std::size_t(count) * width, screen.begin() + std::ptrdiff_t(top) * width);
-    });
-    EXPECT_EQ(std::count(written.begin(), written.end(), true), height);
+    const tk::CheckedBmp bmp = tk::checkBmp({path.string(), "placed"});
+    run::remove(path);
+    ASSERT_TRUE(bmp.header.plain());
+    // Rows longer than the picture's, as a screen's may be: what lies beside
+    // the picture is left as it was.
+    const std::size_t stride = std::size_t(width) + 3;
+    std::vector<std::uint32_t> screen(stride * std::size_t(height), 0);
+    tk::copyPlain(bmp, reinterpret_cast<std::uint8_t*>(screen.data()), stride * 4);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            wrong += screen[std::size_t(y) * width + x] != corpus::placeColour(x, y);
-    EXPECT_EQ(wrong, 0) << "pixels out of place, a band at a time";
-
-    // Whole, straight into a window's pixels, whose rows are longer than
-    // the picture's: what lies beside the picture is left as it was.
-    const std::size_t stride = std::size_t(width) + 3;
-    std::vector<std::uint32_t> window(stride * std::size_t(height), 0);
-    tk::CheckedBmp again = tk::checkBmp({path.string(), "banded"});
-    tk::readScreenRows(again, reinterpret_cast<std::uint8_t*>(window.data()), stride * 4);
-    run::remove(path);
-    wrong = 0;
-    for (int y = 0; y < height; ++y)
         for (std::size_t x = 0; x < stride; ++x)
-            wrong += window[std::size_t(y) * stride + x]
+            wrong += screen[std::size_t(y) * stride + x]
                      != (x < std::size_t(width) ? corpus::placeColour(int(x), y) : 0);
-    EXPECT_EQ(wrong, 0) << "pixels out of place, straight into the window";
+    EXPECT_EQ(wrong, 0) << "pixels out of place";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BmpCheck, PlainPixels,
     testing::Values(
-        corpus::Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
-        corpus::Banded{"a top-down 32-bit picture in several bands", {.width = 300, .height = -200, .bits = 32}},
-        corpus::Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}},
-        corpus::Banded{"pixels some way after the headers", {.width = 64, .height = 64}, 300},
-        corpus::Banded{"a picture small enough to come with its headers", {.width = 5, .height = 3}}),
+        corpus::Placed{"a game picture, bottom row first", {.width = 404, .height = 340}},
+        corpus::Placed{"a top-down 32-bit picture", {.width = 300, .height = -200, .bits = 32}},
+        corpus::Placed{"rows of one pixel more than a multiple of four", {.width = 401, .height = 97}},
+        corpus::Placed{"rows of two pixels more than a multiple of four", {.width = 402, .height = 9}},
+        corpus::Placed{"rows of three pixels more than a multiple of four", {.width = 403, .height = 9}},
+        corpus::Placed{"pixels some way after the headers", {.width = 64, .height = 64}, 300},
+        corpus::Placed{"a picture one pixel wide", {.width = 1, .height = 5}},
+        corpus::Placed{"a picture one pixel high", {.width = 5, .height = 1}}),
     StoryName());
 
 // The public corpus of good, questionable and bad files, where it is present.

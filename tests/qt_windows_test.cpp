@@ -45,7 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Windows : public testing::Test {
-protected:
+public:
     void SetUp() override
     {
         run::remove(pictureFolder());
@@ -93,6 +93,24 @@ protected:
 
     static void click(QWidget* window, const char* button) { QTest::mouseClick(control(window, button), Qt::LeftButton); }
 
+    // What the picture box shows from the top-left corner of its inside, read
+    // from its pixels; the focus mark, drawn over the picture, is left out.
+    static QImage shownIn(QWidget* box, QSize size)
+    {
+        const bool focused = box->hasFocus();
+        box->clearFocus();
+        const QImage shown =
+            box->grab(QRect(box->contentsRect().topLeft(), size)).toImage().convertToFormat(QImage::Format_RGB32);
+        if (focused)
+            box->setFocus();
+        return shown;
+    }
+    static bool shows(QWidget* box, const QImage& picture)
+    {
+        return shownIn(box, picture.size()) == picture.convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage file(pet::Picture picture) { return QImage(QString::fromStdString(pictureOnDisk(picture).string())); }
+
     tk::Application application;
 };
 
@@ -125,7 +143,13 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
         }
     }
     EXPECT_EQ(control(pet, "img")->parentWidget(), control(pet, "Frame"));
-    EXPECT_TRUE(tk::qt::shownPicture(control(pet, "img")).isNull()) << "no picture at load";
+    {
+        auto* box = control(pet, "img");
+        const QImage inside = shownIn(box, box->contentsRect().size());
+        QImage ground(inside.size(), inside.format());
+        ground.fill(box->palette().color(box->backgroundRole()));
+        EXPECT_EQ(inside, ground) << "no picture at load";
+    }
 
     const QStringList names{"pul2", "Frame", "img", "pul4", "testo", "pul6", "pul3", "pul9"};
     QStringList order;
@@ -355,7 +379,7 @@ TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
     EXPECT_TRUE(control(pet, "pul4")->isHidden());
     for (const char* name : {"pul3", "pul2", "pul6", "pul9"})
         EXPECT_FALSE(control(pet, name)->isHidden()) << name;
-    EXPECT_EQ(tk::qt::shownPicture(img).size(), QSize(404, 340));
+    EXPECT_TRUE(shows(img, file(pet::Picture::uovo)));
 
     control<QLineEdit>(pet, "testo")->setText("ho fame");
     click(pet, "pul2");
@@ -369,7 +393,9 @@ TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
     std::ofstream(pictureFolder() / "mangiare.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     click(pet, "pul2");
-    EXPECT_EQ(tk::qt::shownPicture(img).size(), QSize(2, 2));
+    EXPECT_TRUE(shows(img, Windows::file(pet::Picture::mangiare)));
+    const QColor ground = img->palette().color(img->backgroundRole());
+    EXPECT_EQ(shownIn(img, QSize(3, 3)).pixelColor(2, 2), ground) << "the box's ground beside the small picture";
 
     click(pet, "pul9");
     EXPECT_FALSE(control(pet, "pul4")->isHidden());
@@ -456,8 +482,8 @@ TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
                 std::printf("%s: no reference picture, not compared\n", entry.path().filename().c_str());
                 continue;
             }
-            const QImage shown = tk::qt::shownPicture(box).convertToFormat(QImage::Format_ARGB32);
             const QImage want = expected.convertToFormat(QImage::Format_ARGB32);
+            const QImage shown = shownIn(box, want.size()).convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(shown.size(), want.size()) << entry.path();
             EXPECT_LE(suite::percentOff(want.width(), want.height(), [&](int x, int y) { return shown.pixel(x, y); },
                                         [&](int x, int y) { return want.pixel(x, y); }), 10)
@@ -472,11 +498,7 @@ protected:
     // The pet's picture the box shows, told by its pixels.
     static std::optional<pet::Picture> onShow(QWidget* box)
     {
-        const QImage shown = tk::qt::shownPicture(box);
-        return pictureWhere([&](pet::Picture p) {
-            const QImage file(QString::fromStdString(pictureOnDisk(p).string()));
-            return !shown.isNull() && shown == file.convertToFormat(shown.format());
-        });
+        return pictureWhere([&](pet::Picture p) { return shows(box, file(p)); });
     }
 };
 
@@ -700,62 +722,82 @@ TEST_F(Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     EXPECT_GT(marked, focused.width() / 4) << "the line along the top";
 }
 
-// The box keeps no pixels of its own: whenever it paints its picture anew it
-// reads the file again, and a file gone by then is reported as any picture
-// that cannot be loaded.
-TEST_F(Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
+// The box holds the picture a rule last gave it. After "Eutanasia" the
+// refresh stops and the dead chick stays; whatever then happens to its file,
+// no repaint of the box reads it again, ends the program or changes what is
+// shown.
+struct Repaint {
+    const char* story;
+    std::function<void(QWidget* pet, QWidget* box)> cause;
+    friend void PrintTo(const Repaint& r, std::ostream* os) { *os << r.story; }
+};
+struct FileChange {
+    const char* story;
+    std::function<void()> change;
+    friend void PrintTo(const FileChange& f, std::ostream* os) { *os << f.story; }
+};
+
+class HeldPicture : public Windows, public testing::WithParamInterface<std::tuple<FileChange, Repaint>> {};
+
+TEST_P(HeldPicture, StaysOnShowWhateverBecomesOfItsFile)
 {
+    const auto& [change, repaint] = GetParam();
     Form2::show();
     QWidget* pet = petWindow();
-    auto* img = control(pet, "img");
-    click(pet, "pul4");
-    const fs::path shown = pictureOnDisk(pet::Picture::uovo);
-    auto paints = [&](pet::Picture p) {
-        const QImage file(QString::fromStdString(pictureOnDisk(p).string()));
-        const QImage painted = img->grab().toImage().copy(QRect(img->contentsRect().topLeft(), file.size()));
-        return painted.convertToFormat(QImage::Format_RGB32) == file.convertToFormat(QImage::Format_RGB32);
-    };
-    EXPECT_TRUE(paints(pet::Picture::uovo));
-    fs::copy_file(pictureOnDisk(pet::Picture::mangiare), shown, fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(paints(pet::Picture::mangiare)) << "the file as it is now";
-
-    run::remove(shown);
-    QString report;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            report = box->text();
-            box->accept();
-        }
-    });
-    watch.start(10);
-    QTimer::singleShot(0, [&] { img->repaint(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(application.run(), 1);
-    EXPECT_TRUE(report.contains(QString::fromStdString(shown.string()))) << report.toStdString();
-    EXPECT_TRUE(report.contains("non esiste")) << report.toStdString();
-}
-
-// A refresh paints the picture straight into the window as it is read: what
-// the window holds where the box shows it is the file, pixel for pixel, and
-// the box's ground around it.
-TEST_F(Windows, ARefreshLeavesTheFilesPixelsInTheWindow)
-{
-    tk::Window& window = tk::load(Form2::layout);
-    window.show();
-    QWidget* pet = petWindow();
     auto* box = control(pet, "img");
-    const QRect inside(box->mapTo(pet, box->contentsRect().topLeft()), box->contentsRect().size());
-    for (const pet::Picture p : {pet::Picture::uovo, pet::Picture::mangiare, pet::Picture::pulcino}) {
-        window.setPicture("img", pet::picturePath(p), pet::description(p));
-        const QImage file =
-            QImage(QString::fromStdString(pictureOnDisk(p).string())).convertToFormat(QImage::Format_RGB32);
-        const QImage held = pet->screen()->grabWindow(pet->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(held.copy(QRect(inside.topLeft(), file.size())), file) << pet::description(p);
-        const QColor ground = box->palette().color(box->backgroundRole());
-        EXPECT_EQ(held.pixelColor(inside.right(), inside.bottom()), ground) << pet::description(p);
-    }
+    click(pet, "pul4");
+    click(pet, "pul9");
+    const QImage dead = file(pet::Picture::morte);
+    change.change();
+    repaint.cause(pet, box);
+    QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(application.run(), 7) << "the program went on";
+    EXPECT_TRUE(shows(box, dead)) << "the dead chick is still on show";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, HeldPicture,
+    testing::Combine(
+        testing::Values(FileChange{"with morte bmp gone", [] { run::remove(pictureFolder() / "morte.bmp"); }},
+                        FileChange{"with the picture folder renamed",
+                                   [] { fs::rename(pictureFolder(), pictureFolder().parent_path() / "altrove"); }},
+                        FileChange{"with morte bmp replaced by another picture", [] {
+                                       fs::copy_file(pictureOnDisk(pet::Picture::gioca),
+                                                     pictureOnDisk(pet::Picture::morte),
+                                                     fs::copy_options::overwrite_existing);
+                                   }}),
+        testing::Values(
+            Repaint{"a Tab that brings the focus to the box",
+                    [](QWidget*, QWidget* box) {
+                        for (int i = 0; i < 8 && QApplication::focusWidget() != box; ++i)
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                        EXPECT_EQ(QApplication::focusWidget(), box);
+                    }},
+            Repaint{"a click on the box", [](QWidget*, QWidget* box) { QTest::mouseClick(box, Qt::LeftButton); }},
+            Repaint{"a click in the speech line while the box has the focus",
+                    [](QWidget* pet, QWidget* box) {
+                        box->setFocus();
+                        QTest::mouseClick(Windows::control(pet, "testo"), Qt::LeftButton);
+                    }},
+            Repaint{"the about window opened and closed with the focus in the box",
+                    [](QWidget* pet, QWidget* box) {
+                        box->setFocus();
+                        QTimer::singleShot(20, [] { Windows::topLevel("Informazioni sull'autore")->close(); });
+                        QTest::keyClick(pet, Qt::Key_A, Qt::ControlModifier);
+                    }},
+            Repaint{"the window resized", [](QWidget* pet, QWidget*) { pet->resize(pet->size() + QSize(60, 40)); }},
+            Repaint{"the window minimised and restored",
+                    [](QWidget* pet, QWidget*) {
+                        pet->showMinimized();
+                        QApplication::processEvents();
+                        pet->showNormal();
+                    }})),
+    [](const auto& info) {
+        std::string name = std::string(std::get<1>(info.param).story) + " " + std::get<0>(info.param).story;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                        '_');
+        return name;
+    });
 
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
 

@@ -318,7 +318,7 @@ TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLea
 // Plain pictures reach the box a band at a time, widened here to the
 // screen's pixels: every row must land in its place, whatever the row order,
 // the depth or where the bands fall.
-class PlainPicture : public Win32Windows, public testing::WithParamInterface<corpus::Banded> {};
+class PlainPicture : public Win32Windows, public testing::WithParamInterface<corpus::Placed> {};
 
 TEST_P(PlainPicture, LandsInTheBoxRowByRow)
 {
@@ -343,10 +343,10 @@ TEST_P(PlainPicture, LandsInTheBoxRowByRow)
 INSTANTIATE_TEST_SUITE_P(
     Win32, PlainPicture,
     testing::Values(
-        corpus::Banded{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
-        corpus::Banded{"a top-down 24-bit picture in several bands", {.width = 404, .height = -340}},
-        corpus::Banded{"a 32-bit picture in several bands", {.width = 300, .height = 200, .bits = 32}},
-        corpus::Banded{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}}),
+        corpus::Placed{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
+        corpus::Placed{"a top-down 24-bit picture in several bands", {.width = 404, .height = -340}},
+        corpus::Placed{"a 32-bit picture in several bands", {.width = 300, .height = 200, .bits = 32}},
+        corpus::Placed{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}}),
     StoryName());
 
 // The box keeps no pixels of its own: a paint of its own reads the file on

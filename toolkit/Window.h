@@ -24,8 +24,9 @@ public:
     virtual void setText(std::string_view control, std::string_view text) = 0;
 
     // Reads the picture file afresh and shows it in a picture box, which
-    // screen readers then call `name`. Throws PictureError when the file
-    // cannot be loaded; the box keeps what it had.
+    // holds it until it is given another and which screen readers then call
+    // `name`. Throws PictureError when the file cannot be loaded; the box
+    // keeps what it had.
     virtual void setPicture(std::string_view control, std::string_view rootRelativePath, std::string_view name) = 0;
 
     virtual void show() = 0;

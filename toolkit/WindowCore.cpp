@@ -124,8 +124,7 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
     if (control(box).kind != Kind::PictureBox)
         throw std::logic_error(std::string(name) + " non è un riquadro per immagini");
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
-    CheckedBmp bmp = checkBmp(file);
-    drawPicture(box, bmp, file);
+    setNativePicture(box, checkBmp(file), file);
     // The chick is redrawn every few seconds; a screen reader hears of it
     // only when it becomes something else.
     if (names[box] != accessibleName) {

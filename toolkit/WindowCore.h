@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The part of a loaded window that is the same on every platform: its
 // controls found by name, the handlers bound to them, its timers' schedule,
-// the first focus, the checked read of a picture file, and the list of
+// the first focus, the one read of a picture file, and the list of
 // loaded windows with the rule that the last unload ends the program.
 // A backend derives from it and adds only what is native: creating the
 // window and its controls, showing and hiding them, one one-shot timer,
-// drawing a picture, and removing an unloaded window later.
+// holding a picture, and removing an unloaded window later.
 #pragma once
 
 #include <chrono>
@@ -85,10 +85,11 @@ protected:
     virtual void setNativeVisible(std::size_t control, bool visible) = 0;
     virtual std::string nativeText(std::size_t control) const = 0;
     virtual void setNativeText(std::size_t control, std::string_view text) = 0;
-    // Decodes a checked BMP file, opened from `file`, and shows it in a
-    // picture box; throws PictureError naming the file if the platform
-    // cannot, or the file cannot be read to its end.
-    virtual void drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file) = 0;
+    // Converts a checked picture, read from `file`, into the picture box's
+    // own image, which the box then holds and shows in place of what it
+    // held. Throws PictureError naming the file, with the box unchanged, if
+    // the platform cannot decode it.
+    virtual void setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file) = 0;
     // The name a screen reader gives the control; it tells them it changed.
     virtual void setAccessibleName(std::size_t control, std::string_view name) = 0;
     virtual void focus(std::size_t control) = 0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Qt backend's controls of its own, made for a parent that owns them,
-// and the reading of pictures into images for the screen.
+// and the making of checked pictures into images for the screen.
 #pragma once
 
 #include <QImage>
@@ -17,6 +17,7 @@
 #include "../Layout.h"
 
 class QAccessibleInterface;
+class QIODevice;
 class QIcon;
 class QLineEdit;
 class QStyle;
@@ -33,15 +34,14 @@ QWidget* makeClientArea(QWidget* parent, std::optional<Colour> background, Embed
 // A text box that gives way to the window's menu shortcuts.
 QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts);
 
-// The picture box: its picture in the top-left corner, a focus mark when it
-// has the keyboard.
+// The picture box: the picture it holds in the top-left corner, a focus mark
+// when it has the keyboard.
 QWidget* makePictureBox(QWidget* parent);
-// Shows a checked BMP file in the box; false if Qt cannot read it. The box
-// reads the file again whenever it paints it anew.
-bool showPicture(QWidget* box, CheckedBmp& bmp, const platform::PictureFile& file);
-// What the box shows, read afresh from its file at the picture's own size;
-// a null image before its first picture.
-QImage shownPicture(const QWidget* box);
+// The box holds `picture` in place of what it held, and shows it.
+void holdPicture(QWidget* box, QImage picture);
+// A checked picture as an image for the box: plain pixels copied by the
+// check's own loop, any other through Qt's decoder. Null if Qt cannot read it.
+QImage pictureImage(const CheckedBmp& bmp);
 // The picture box as screen readers see it: an image, before its first
 // picture too; null for any other object.
 QAccessibleInterface* pictureBoxAccessible(QObject* object);
@@ -55,6 +55,7 @@ QIcon windowIcon();
 
 // One of the formats Qt reads itself, read without loading (and keeping in
 // memory) every image plugin on the system to ask it first.
+QImage builtInImage(QIODevice* file, const char* format);
 QImage builtInImage(const QString& file, const char* format);
 
 } // namespace tk::qt

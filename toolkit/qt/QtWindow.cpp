@@ -92,7 +92,7 @@ protected:
     void setNativeVisible(std::size_t i, bool visible) override { widgets[i]->setVisible(visible); }
     std::string nativeText(std::size_t i) const override;
     void setNativeText(std::size_t i, std::string_view text) override;
-    void drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file) override;
+    void setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file) override;
     void setAccessibleName(std::size_t i, std::string_view name) override { widgets[i]->setAccessibleName(qs(name)); }
     void focus(std::size_t i) override { widgets[i]->setFocus(Qt::OtherFocusReason); }
     bool hasFocus(std::size_t i) const override { return widgets[i]->hasFocus(); }
@@ -215,10 +215,12 @@ void QtWindow::setNativeText(std::size_t i, std::string_view text)
         button->setText(qs(text));
 }
 
-void QtWindow::drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file)
+void QtWindow::setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file)
 {
-    if (!showPicture(widgets[box], bmp, file))
+    QImage picture = pictureImage(bmp);
+    if (picture.isNull())
         throw PictureError(file.shown, "il file non è un'immagine leggibile");
+    holdPicture(widgets[box], std::move(picture));
 }
 
 void QtWindow::showNative()
