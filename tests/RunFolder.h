@@ -108,10 +108,19 @@ public:
             stop("test guard refused to " + doing + " " + path.string() + ": " + *why);
     }
 
-    // Deletes the file or whole folder `path`, strictly inside the run folder.
+    // Deletes the file or whole folder `path`, strictly inside the run
+    // folder, read-only files too (a file copied from a read-only corpus is
+    // one, and Windows deletes none).
     void remove(const fs::path& path) const
     {
         expectInside(path, "delete");
+        std::error_code error;
+        if (fs::is_directory(fs::symlink_status(path, error)))
+            for (const auto& entry : fs::recursive_directory_iterator(path))
+                if (!entry.is_symlink())
+                    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        if (fs::is_regular_file(fs::symlink_status(path, error)))
+            fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
         fs::remove_all(path);
     }
 

@@ -762,9 +762,9 @@ INSTANTIATE_TEST_SUITE_P(
                         FileChange{"with the picture folder renamed",
                                    [] { fs::rename(pictureFolder(), pictureFolder().parent_path() / "altrove"); }},
                         FileChange{"with morte bmp replaced by another picture", [] {
+                                       run::remove(pictureOnDisk(pet::Picture::morte));
                                        fs::copy_file(pictureOnDisk(pet::Picture::gioca),
-                                                     pictureOnDisk(pet::Picture::morte),
-                                                     fs::copy_options::overwrite_existing);
+                                                     pictureOnDisk(pet::Picture::morte));
                                    }}),
         testing::Values(
             Repaint{"a Tab that brings the focus to the box",

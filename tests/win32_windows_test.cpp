@@ -35,7 +35,13 @@ namespace fs = std::filesystem;
 
 class Win32Windows : public testing::Test {
 protected:
-    void SetUp() override { expectProgramLooksInPictureFolder(); }
+    // Fresh pictures for every test: the tests share one process, and some
+    // change the files.
+    void SetUp() override
+    {
+        run::remove(pictureFolder());
+        layOutPictures(ASSETS_DIR);
+    }
 
     static HWND petWindow() { return FindWindowW(L"CovarellaWindow", L"Covarella"); }
 
@@ -315,12 +321,12 @@ TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLea
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
 
-// Plain pictures reach the box a band at a time, widened here to the
-// screen's pixels: every row must land in its place, whatever the row order,
-// the depth or where the bands fall.
+// Plain pictures reach the box through the check's own loop: every pixel in
+// its place, whatever the row order, the depth or the padding, and a bitmap
+// held before, of another size, replaced.
 class PlainPicture : public Win32Windows, public testing::WithParamInterface<corpus::Placed> {};
 
-TEST_P(PlainPicture, LandsInTheBoxRowByRow)
+TEST_P(PlainPicture, LandsInTheBoxEachPixelInItsPlace)
 {
     const corpus::Recipe& recipe = GetParam().recipe;
     const auto file = corpus::placePicture(recipe);
@@ -328,9 +334,8 @@ TEST_P(PlainPicture, LandsInTheBoxRowByRow)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     Form2::show();
     tk::Window& window = *tk::WindowCore::loadedWindows().front();
-    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova"); // the bitmap on show, of another size
+    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova"); // a picture of another size first
     window.setPicture("img", "\\covarella\\prova.bmp", "prova");
-    window.setPicture("img", "\\covarella\\prova.bmp", "prova"); // and into the same one again
     const int height = std::abs(recipe.height);
     const std::vector<std::uint32_t> shown = pixelsShown(find(petWindow(), petControls[6]), recipe.width, height);
     int wrong = 0;
@@ -343,55 +348,89 @@ TEST_P(PlainPicture, LandsInTheBoxRowByRow)
 INSTANTIATE_TEST_SUITE_P(
     Win32, PlainPicture,
     testing::Values(
-        corpus::Placed{"a game picture, bottom row first, in several bands", {.width = 404, .height = 340}},
-        corpus::Placed{"a top-down 24-bit picture in several bands", {.width = 404, .height = -340}},
-        corpus::Placed{"a 32-bit picture in several bands", {.width = 300, .height = 200, .bits = 32}},
-        corpus::Placed{"rows padded to four bytes, the last band short", {.width = 401, .height = 97}}),
+        corpus::Placed{"a game picture, bottom row first", {.width = 404, .height = 340}},
+        corpus::Placed{"a top-down 24-bit picture", {.width = 404, .height = -340}},
+        corpus::Placed{"a 32-bit picture", {.width = 300, .height = 200, .bits = 32}},
+        corpus::Placed{"rows padded to four bytes", {.width = 401, .height = 97}}),
     StoryName());
 
-// The box keeps no pixels of its own: a paint of its own reads the file on
-// show again, and one it cannot read is reported as a handler's failure is.
-TEST_F(Win32Windows, ThePictureBoxReadsItsFileAfreshWheneverItPaintsIt)
-{
-    const fs::path prova = pictureFolder() / "prova.bmp";
-    auto put = [&](pet::Picture p) {
-        std::ifstream from(pictureOnDisk(p), std::ios::binary);
-        std::ofstream(prova, std::ios::binary | std::ios::trunc) << from.rdbuf();
-    };
-    put(pet::Picture::pulcino);
-    Form2::show();
-    tk::Window& window = *tk::WindowCore::loadedWindows().front();
-    HWND box = find(petWindow(), petControls[6]);
-    window.setPicture("img", prova.string(), "prova");
-    auto paints = [&](pet::Picture p) {
-        InvalidateRect(box, nullptr, FALSE);
-        const Pixels file = pixelsOfFile(pictureOnDisk(p));
-        return pixelsShown(box, file.width, file.height) == file.pixels;
-    };
-    EXPECT_TRUE(paints(pet::Picture::pulcino));
-    put(pet::Picture::mangiare);
-    EXPECT_TRUE(paints(pet::Picture::mangiare)) << "the file as it is now";
+// The box holds the picture a rule last gave it. After "Eutanasia" the
+// refresh stops and the dead chick stays; whatever then happens to its file,
+// no repaint of the box reads it again, ends the program or changes what is
+// shown.
+struct Repaint {
+    const char* story;
+    std::function<void(HWND pet, HWND box)> cause;
+    friend void PrintTo(const Repaint& r, std::ostream* os) { *os << r.story; }
+};
+struct FileChange {
+    const char* story;
+    std::function<void()> change;
+    friend void PrintTo(const FileChange& f, std::ostream* os) { *os << f.story; }
+};
 
-    // A corpus file copied here earlier may have left it read-only.
-    fs::permissions(prova, fs::perms::owner_write, fs::perm_options::add);
-    run::remove(prova);
-    static std::vector<std::wstring> reports;
-    static int waited;
-    reports.clear();
-    waited = 0;
-    const UINT_PTR watch = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (++waited == 100) // five seconds and no report
-            PostQuitMessage(99);
-        if (const auto report = takeReport())
-            reports.push_back(*report);
-    });
-    InvalidateRect(box, nullptr, FALSE);
-    EXPECT_EQ(application.run(), 1);
-    KillTimer(nullptr, watch);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find(L"prova.bmp"), std::wstring::npos) << "names the file";
-    EXPECT_NE(reports[0].find(L"non esiste"), std::wstring::npos) << "says why";
+class HeldPicture : public Win32Windows, public testing::WithParamInterface<std::tuple<FileChange, Repaint>> {};
+
+TEST_P(HeldPicture, StaysOnShowWhateverBecomesOfItsFile)
+{
+    const auto& [change, repaint] = GetParam();
+    Form2::show();
+    HWND pet = petWindow();
+    HWND box = find(pet, petControls[6]);
+    for (const ExpectedControl& c : petControls)
+        if (c.name == std::string("pul4") || c.name == std::string("pul9"))
+            SendMessageW(find(pet, c), BM_CLICK, 0, 0);
+    const Pixels dead = pixelsOfFile(pictureOnDisk(pet::Picture::morte));
+    change.change();
+    repaint.cause(pet, box);
+    const UINT_PTR stop = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(7); });
+    EXPECT_EQ(application.run(), 7) << "the program went on";
+    KillTimer(nullptr, stop);
+    EXPECT_EQ(pixelsShown(box, dead.width, dead.height), dead.pixels) << "the dead chick is still on show";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, HeldPicture,
+    testing::Combine(
+        testing::Values(FileChange{"with morte bmp gone", [] { run::remove(pictureFolder() / "morte.bmp"); }},
+                        FileChange{"with the picture folder renamed",
+                                   [] {
+                                       run::remove(pictureFolder().parent_path() / "altrove");
+                                       fs::rename(pictureFolder(), pictureFolder().parent_path() / "altrove");
+                                   }},
+                        FileChange{"with morte bmp replaced by another picture", [] {
+                                       run::remove(pictureOnDisk(pet::Picture::morte));
+                                       fs::copy_file(pictureOnDisk(pet::Picture::gioca),
+                                                     pictureOnDisk(pet::Picture::morte));
+                                   }}),
+        testing::Values(
+            Repaint{"the focus coming to the box", [](HWND, HWND box) { SetFocus(box); }},
+            Repaint{"a click on the box",
+                    [](HWND, HWND box) {
+                        SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+                        SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+                    }},
+            Repaint{"the whole window painted anew",
+                    [](HWND pet, HWND) { RedrawWindow(pet, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); }},
+            Repaint{"the window minimised and restored",
+                    [](HWND pet, HWND) {
+                        ShowWindow(pet, SW_MINIMIZE);
+                        ShowWindow(pet, SW_RESTORE);
+                    }},
+            Repaint{"the screen s scale changed and changed back", [](HWND pet, HWND) {
+                        for (const WORD dpi : {144, 96}) {
+                            RECT r;
+                            GetWindowRect(pet, &r);
+                            SendMessageW(pet, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+                            UpdateWindow(pet);
+                        }
+                    }})),
+    [](const auto& info) {
+        std::string name = std::string(std::get<1>(info.param).story) + " " + std::get<0>(info.param).story;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                        '_');
+        return name;
+    });
 
 TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
 {

@@ -4,8 +4,6 @@
 #include "Controls.h"
 
 #include "../BmpCheck.h"
-#include "../Dispatch.h"
-#include "../Failure.h"
 #include "../Layout.h"
 #include "Accessible.h"
 #include "Text.h"
@@ -14,14 +12,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <span>
-#include <utility>
+#include <cstdint>
 
 namespace tk::win32 {
 
 namespace {
-
-constexpr UINT paintFailed = WM_APP + 2;
 
 SIZE sizeOf(HBITMAP bitmap)
 {
@@ -29,53 +24,6 @@ SIZE sizeOf(HBITMAP bitmap)
     if (!bitmap || GetObjectW(bitmap, sizeof info, &info) != sizeof info)
         return {};
     return {info.bmWidth, info.bmHeight};
-}
-
-// A plain picture (the game's all are) is widened here, a band of rows at a
-// time as it is read, into the screen's own four-byte pixels, and Windows
-// only copies each band to where it lies. Widened here, a few bytes at a
-// time, the rows cost a fraction of Wine's conversion of three-byte ones,
-// which went pixel by pixel into a buffer of its own and was copied again
-// from there; and a buffer the size of the picture stayed in Wine's heap,
-// free but never given back, for as long as the program ran.
-bool drawPlain(HDC dc, CheckedBmp& bmp, const PictureSize& size, std::vector<std::uint8_t>& band)
-{
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = size.width;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    band.resize(std::size_t(screenBandRows(size.width)) * std::size_t(size.width) * 4);
-    bool drawn = true;
-    readScreenBands(bmp, band.data(), [&](int top, int count) {
-        format.bmiHeader.biHeight = -count; // top row first, as copied
-        drawn = drawn
-            && SetDIBitsToDevice(dc, 0, top, DWORD(size.width), DWORD(count), 0, 0, 0, UINT(count), band.data(),
-                                 &format, DIB_RGB_COLORS)
-                == count;
-    });
-    return drawn;
-}
-
-// A picture in a bitmap made for one paint, to be scaled from: a plain one
-// widened here, any other read whole and left to Windows' own decoder.
-Bitmap decoded(HDC dc, CheckedBmp& bmp, std::vector<std::uint8_t>& band)
-{
-    if (const std::optional<PictureSize> size = plainSize(bmp.headers())) {
-        Bitmap picture(CreateCompatibleBitmap(dc, size->width, size->height));
-        const MemoryDC into(CreateCompatibleDC(dc));
-        if (!picture || !into)
-            return nullptr;
-        const HGDIOBJ old = SelectObject(into.get(), picture.get());
-        const bool drawn = drawPlain(into.get(), bmp, *size, band);
-        SelectObject(into.get(), old);
-        return drawn ? std::move(picture) : nullptr;
-    }
-    const std::span<const std::uint8_t> file = bmp.whole();
-    const auto* whole = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(BITMAPFILEHEADER));
-    const auto* bits = file.data() + reinterpret_cast<const BITMAPFILEHEADER*>(file.data())->bfOffBits;
-    return Bitmap(CreateDIBitmap(dc, &whole->bmiHeader, CBM_INIT, bits, whole, DIB_RGB_COLORS));
 }
 
 // The ground where the picture does not lie (no pixel is painted twice),
@@ -94,27 +42,30 @@ void paintAround(HWND box, HDC dc, RECT drawn, const PictureBoxState& state)
     }
 }
 
-// A paint of the box's own (the focus mark coming or going, the window
-// shown again or at a new scale) reads the file on show afresh.
-void paintAfresh(HWND box, HDC dc, PictureBoxState& state)
-{
-    if (state.source) {
-        try {
-            CheckedBmp bmp = checkBmp(*state.source);
-            if (paintPicture(box, dc, bmp, state))
-                return;
-            throw PictureError(state.source->shown, "il file non è un'immagine leggibile");
-        } catch (...) {
-            // No handler to leave here: the report goes to the dispatcher,
-            // as if from one, once the paint is over.
-            state.failure = std::current_exception();
-            state.source.reset();
-        }
-    }
-    paintAround(box, dc, {}, state);
-}
-
 } // namespace
+
+Bitmap pictureBitmap(const CheckedBmp& bmp)
+{
+    const BmpHeader& h = bmp.header;
+    const WindowDC screen(nullptr);
+    if (!h.plain()) {
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(bmp.bytes.data() + sizeof(BITMAPFILEHEADER));
+        return Bitmap(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bmp.bytes.data() + h.pixelOffset, info,
+                                     DIB_RGB_COLORS));
+    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = LONG(h.width);
+    format.bmiHeader.biHeight = -LONG(h.height); // top row first, as copyPlain writes them
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    Bitmap picture(CreateDIBSection(screen.get(), &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (picture)
+        copyPlain(bmp, static_cast<std::uint8_t*>(pixels), std::size_t(h.width) * 4);
+    return picture;
+}
 
 RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
 {
@@ -125,14 +76,7 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
     HGDIOBJ old = SelectObject(memory.get(), bitmap);
     const RECT drawn{0, 0, MulDiv(size.cx, int(dpi), 96), MulDiv(size.cy, int(dpi), 96)};
     if (dpi == 96) {
-        // The window's pictures have fewer colours than the screen, and are
-        // converted on their way to it through a buffer the size of what is
-        // drawn (Wine's is). A band of rows at a time keeps that buffer
-        // small: one the size of the whole picture stayed in the heap, free
-        // but never given back, for as long as the program ran.
-        constexpr LONG bandRows = 32;
-        for (LONG y = 0; y < size.cy; y += bandRows)
-            BitBlt(dc, 0, y, size.cx, std::min(bandRows, size.cy - y), memory.get(), 0, y, SRCCOPY);
+        BitBlt(dc, 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
     } else {
         // Nearest pixel at a whole scale, so that the drawing stays crisp; a
         // smooth filter between.
@@ -144,27 +88,8 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
     return drawn;
 }
 
-bool paintPicture(HWND box, HDC dc, CheckedBmp& bmp, PictureBoxState& state)
-{
-    RECT drawn{};
-    const std::optional<PictureSize> size = plainSize(bmp.headers());
-    if (size && state.dpi == 96) {
-        // Straight to the screen: every refresh of the pet's picture.
-        if (!drawPlain(dc, bmp, *size, state.band))
-            return false;
-        drawn = {0, 0, size->width, size->height};
-    } else {
-        const Bitmap picture = decoded(dc, bmp, state.band);
-        if (!picture)
-            return false;
-        drawn = drawAtCorner(dc, picture.get(), state.dpi);
-    }
-    paintAround(box, dc, drawn, state);
-    return true;
-}
-
-// The picture box: its picture at its own size in the top-left corner,
-// clipped by the box.
+// The picture box: the picture it holds at its own size in the top-left
+// corner, clipped by the box.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* state = reinterpret_cast<PictureBoxState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -173,16 +98,10 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
         if (state)
-            paintAfresh(hwnd, dc, *state);
+            paintAround(hwnd, dc, drawAtCorner(dc, state->held.get(), state->dpi), *state);
         EndPaint(hwnd, &paint);
-        if (state && state->failure)
-            PostMessageW(hwnd, paintFailed, 0, 0);
         return 0;
     }
-    case paintFailed:
-        if (state && state->failure)
-            dispatch([failure = std::exchange(state->failure, nullptr)] { std::rethrow_exception(failure); });
-        return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return 0;

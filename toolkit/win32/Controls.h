@@ -4,12 +4,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <exception>
-#include <optional>
-#include <vector>
-
-#include "../Platform.h"
 #include "Handles.h"
 
 namespace tk {
@@ -18,27 +12,22 @@ class CheckedBmp;
 
 namespace tk::win32 {
 
-// What a picture box shows: the file on show, read afresh whenever the box
-// is painted, on the window's ground. The box keeps no pixels of its own:
-// the window's surface holds what it shows, so a pet that lives for hours
-// holds no second half megabyte, and a refresh writes each pixel once on
-// its way to the screen. The window owns it; the box reaches it through
-// its GWLP_USERDATA.
+// What a picture box holds: the picture it was last given, until it is given
+// another, drawn on the window's ground. A paint draws that picture and
+// reads no file, so no focus mark, restore or new scale can fail or change
+// what is shown. The window owns it; the box reaches it through its
+// GWLP_USERDATA.
 struct PictureBoxState {
-    std::optional<platform::PictureFile> source{}; // of the picture on show
+    Bitmap held{}; // none before the first picture
     HBRUSH ground{};
     UINT dpi = 96; // the picture is drawn at the screen's scale
     bool focused = false;
-    // A band of the picture on its way in, as the screen's four-byte pixels:
-    // kept, so that no refresh allocates it again.
-    std::vector<std::uint8_t> band{};
-    // A paint's failure to read the file, on its way to the dispatcher.
-    std::exception_ptr failure{};
 };
 
-// Paints the whole box through `dc` from a checked picture, read as it is
-// drawn: picture, ground and focus mark. False if Windows cannot decode it.
-bool paintPicture(HWND box, HDC dc, CheckedBmp& bmp, PictureBoxState& state);
+// A checked picture as a bitmap for a box to hold: plain pixels copied by the
+// check's own loop into a bitmap of the screen's format, any other through
+// Windows' decoder. Null if Windows cannot make it.
+Bitmap pictureBitmap(const CheckedBmp& bmp);
 
 // The picture box: its picture at its own size in the top-left corner,
 // clipped by the box; to screen readers an image named by its window text.

@@ -86,7 +86,7 @@ Win32Window::Win32Window(const Layout& layout)
         registerClass(windowClass, WindowProc, LoadIconW(instance(), MAKEINTRESOURCEW(IDI_COVARELLA)));
         // A DC of its own, kept from one refresh to the next, not one made
         // and freed each time.
-        registerClass(pictureClass, PictureProc, nullptr, CS_OWNDC);
+        registerClass(pictureClass, PictureProc, nullptr);
         return true;
     }();
     (void)registered;
@@ -252,24 +252,16 @@ void Win32Window::setNativeText(std::size_t i, std::string_view text)
     }
 }
 
-void Win32Window::drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file)
+void Win32Window::setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file)
 {
     const Child& c = children[box];
-    // Painted now, not through a WM_PAINT of its own: the chick comes back
-    // every few seconds for hours, and a paint cycle costs several trips to
-    // the system (ten to Wine's server), and the box's own DC, kept from one
-    // refresh to the next, is there to draw through.
-    // A hidden window draws nothing, but the file is read through all the
-    // same, so that a bad one is reported now.
-    const WindowDC dc(c.hwnd);
-    if (!dc.get()) {
-        c.state->source = file;
-        InvalidateRect(c.hwnd, nullptr, FALSE);
-        return;
-    }
-    if (!paintPicture(c.hwnd, dc.get(), bmp, *c.state))
+    Bitmap picture = pictureBitmap(bmp);
+    if (!picture)
         throw PictureError(file.shown, "il file non è un'immagine leggibile");
-    c.state->source = file;
+    c.state->held = std::move(picture);
+    // On screen before the handler that showed it goes on.
+    InvalidateRect(c.hwnd, nullptr, FALSE);
+    UpdateWindow(c.hwnd);
 }
 
 void Win32Window::setAccessibleName(std::size_t i, std::string_view name)

@@ -43,7 +43,7 @@ protected:
     void setNativeVisible(std::size_t i, bool visible) override;
     std::string nativeText(std::size_t i) const override;
     void setNativeText(std::size_t i, std::string_view text) override;
-    void drawPicture(std::size_t box, CheckedBmp& bmp, const platform::PictureFile& file) override;
+    void setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file) override;
     void setAccessibleName(std::size_t i, std::string_view name) override;
     void focus(std::size_t i) override;
     bool hasFocus(std::size_t i) const override { return GetFocus() == children[i].hwnd; }
