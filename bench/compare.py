@@ -85,15 +85,19 @@ class Build:
 
     def pid(self, process, program):
         """The process that runs the program: under Wine, the one whose
-        command line names the .exe."""
+        command line names the .exe and which runs in this bench's own
+        prefix, so that another Wine program on the machine is never taken
+        for it."""
         if not self.prefix:
             return process.pid
+        ours = ("WINEPREFIX=%s" % self.prefix).encode()
         end = time.monotonic() + 10
         while time.monotonic() < end:
             for entry in os.listdir("/proc"):
                 if entry.isdigit():
                     try:
-                        if (program + self.suffix).encode() in open("/proc/%s/cmdline" % entry, "rb").read():
+                        if ((program + self.suffix).encode() in open("/proc/%s/cmdline" % entry, "rb").read()
+                                and ours in open("/proc/%s/environ" % entry, "rb").read().split(b"\0")):
                             return int(entry)
                     except OSError:
                         pass
