@@ -16,10 +16,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "pet/PetView.h"
 #include "pet/Pictures.h"
-#include "RunFolder.h"
+#include "Guard.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Layout.h"
@@ -68,13 +69,27 @@ inline void PrintTo(const Layout& layout, std::ostream* os)
 
 // A row's story as a test name: "Dormire puts a sleepy pet to sleep" becomes
 // Dormire_puts_a_sleepy_pet_to_sleep.
+inline std::string storyName(std::string story)
+{
+    std::replace_if(story.begin(), story.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return story;
+}
+
 struct StoryName {
     template <typename Row>
     std::string operator()(const testing::TestParamInfo<Row>& info) const
     {
-        std::string name = info.param.story;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
+        return storyName(info.param.story);
+    }
+};
+
+// A row of two parts, the second's story told first: "a click on the box"
+// and "with morte bmp gone" become a_click_on_the_box_with_morte_bmp_gone.
+struct StoryPairName {
+    template <typename Row>
+    std::string operator()(const testing::TestParamInfo<Row>& info) const
+    {
+        return storyName(std::string(std::get<1>(info.param).story) + " " + std::get<0>(info.param).story);
     }
 };
 
@@ -135,7 +150,7 @@ inline std::optional<pet::Picture> pictureWhere(const std::function<bool(pet::Pi
 // must look for them (TEST_PICTURE_FOLDER is where that is, seen from the
 // folder it runs in). The test decides the place and asks the program only
 // to check it.
-inline std::filesystem::path pictureFolder() { return run::folder().root() / TEST_PICTURE_FOLDER; }
+inline std::filesystem::path pictureFolder() { return guard::folder().root() / TEST_PICTURE_FOLDER; }
 
 inline std::filesystem::path pictureOnDisk(pet::Picture picture) { return pictureFolder() / pet::fileName(picture); }
 
@@ -146,8 +161,8 @@ inline void expectProgramLooksInPictureFolder()
     for (pet::Picture picture : allPictures) {
         const tk::platform::PictureFile looked = tk::platform::pictureFile(pet::picturePath(picture));
         for (const std::string& where : {looked.path, looked.shown})
-            if (run::resolved(where).empty() || run::resolved(where) != run::resolved(pictureOnDisk(picture)))
-                run::stop("test guard refused to lay out the pictures: the program looks for " + where
+            if (guard::resolved(where).empty() || guard::resolved(where) != guard::resolved(pictureOnDisk(picture)))
+                guard::stop("test guard refused to lay out the pictures: the program looks for " + where
                           + ", not for " + pictureOnDisk(picture).string() + " in this run's folder");
     }
 }
@@ -159,9 +174,32 @@ inline void layOutPictures(const std::filesystem::path& assets)
     for (pet::Picture picture : allPictures) {
         const std::filesystem::path target = pictureOnDisk(picture);
         std::filesystem::create_directories(target.parent_path());
-        run::remove(target); // whatever an earlier test left there
+        guard::remove(target); // whatever an earlier test left there
         std::filesystem::copy_file(assets / "pictures" / pet::fileName(picture), target);
     }
+}
+
+// What may become of the dead chick's file once "Eutanasia" has shown it:
+// the picture box must go on showing the picture it holds.
+struct FileChange {
+    const char* story;
+    std::function<void()> change;
+    friend void PrintTo(const FileChange& f, std::ostream* os) { *os << f.story; }
+};
+
+inline std::vector<FileChange> changesToThePictureOnShow()
+{
+    namespace fs = std::filesystem;
+    return {{"with morte bmp gone", [] { guard::remove(pictureOnDisk(pet::Picture::morte)); }},
+            {"with the picture folder renamed",
+             [] {
+                 guard::remove(pictureFolder().parent_path() / "altrove");
+                 fs::rename(pictureFolder(), pictureFolder().parent_path() / "altrove");
+             }},
+            {"with morte bmp replaced by another picture", [] {
+                 guard::remove(pictureOnDisk(pet::Picture::morte));
+                 fs::copy_file(pictureOnDisk(pet::Picture::gioca), pictureOnDisk(pet::Picture::morte));
+             }}};
 }
 
 // Handlers that fail, each with the words its report must hold.

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(BmpCheck, OwnCorpus, testing::ValuesIn(corpus::files())
 
 TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
 {
-    const auto dir = run::folder().folder("bmpcheck");
+    const auto dir = guard::folder().folder("bmpcheck");
     std::filesystem::create_directories(dir / "a folder.bmp");
     const Bytes good = corpus::build({});
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
@@ -49,7 +49,7 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
             EXPECT_NE(e.reason.find(r.reason), std::string::npos) << e.reason;
         }
     }
-    run::remove(dir);
+    guard::remove(dir);
 }
 
 // Plain pictures reach the screen's pixels through one loop: every pixel in
@@ -66,12 +66,12 @@ TEST_P(PlainPixels, ReachTheScreenEachInItsPlace)
     file.insert(file.begin() + std::ptrdiff_t(corpus::pixelOffset(recipe)), GetParam().gap, 0x5A);
     corpus::put(file, corpus::sizeField, std::uint32_t(file.size()), 4);
     corpus::put(file, corpus::offsetField, std::uint32_t(offset), 4);
-    const auto path = run::folder().folder("placed") / "placed.bmp";
+    const auto path = guard::folder().folder("placed") / "placed.bmp";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
     const tk::CheckedBmp bmp = tk::checkBmp({path.string(), "placed"});
-    run::remove(path);
+    guard::remove(path);
     ASSERT_TRUE(bmp.header.plain());
     // Rows longer than the picture's, as a screen's may be: what lies beside
     // the picture is left as it was.

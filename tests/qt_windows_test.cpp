@@ -48,7 +48,7 @@ class Windows : public testing::Test {
 public:
     void SetUp() override
     {
-        run::remove(pictureFolder());
+        guard::remove(pictureFolder());
         layOutPictures(ASSETS_DIR);
     }
 
@@ -441,19 +441,19 @@ TEST_P(BrokenPicture, IsReportedInItalianAndEndsTheProgramBeforeAnythingChanges)
 
 void writeFile(const char* name, const std::string& bytes)
 {
-    run::remove(pictureFolder() / name);
+    guard::remove(pictureFolder() / name);
     std::ofstream(pictureFolder() / name, std::ios::binary) << bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Qt, BrokenPicture,
-    testing::Values(Broken{"missing", [] { run::remove(pictureFolder() / "uovo.bmp"); }, "non esiste"},
-                    Broken{"no picture folder", [] { run::remove(pictureFolder()); }, "non esiste"},
+    testing::Values(Broken{"missing", [] { guard::remove(pictureFolder() / "uovo.bmp"); }, "non esiste"},
+                    Broken{"no picture folder", [] { guard::remove(pictureFolder()); }, "non esiste"},
                     Broken{"a PNG named .bmp", [] { writeFile("uovo.bmp", "\x89PNG\r\n\x1a\n0000IHDR"); },
                            "non è un'immagine BMP"},
                     Broken{"cut short", [] { fs::resize_file(pictureFolder() / "uovo.bmp", 5000); }, "troncato"},
                     Broken{"a FIFO", [] {
-                               run::remove(pictureFolder() / "uovo.bmp");
+                               guard::remove(pictureFolder() / "uovo.bmp");
                                mkfifo((pictureFolder() / "uovo.bmp").c_str(), 0600);
                            }, "non è un file normale"}),
     StoryName());
@@ -471,7 +471,7 @@ TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
     for (const char* group : {"g", "q"})
         for (const auto& entry : fs::directory_iterator(corpus / group)) {
             const QImage expected(QString::fromStdString(suite::reference(corpus, entry.path()).string()));
-            run::remove(pictureFolder() / "prova.bmp");
+            guard::remove(pictureFolder() / "prova.bmp");
             fs::copy_file(entry.path(), pictureFolder() / "prova.bmp");
             try {
                 window.setPicture("img", "\\covarella\\prova.bmp", "prova");
@@ -526,7 +526,7 @@ TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
 {
     const corpus::File& file = GetParam();
     tk::Window& window = tk::load(Form2::layout);
-    run::remove(pictureFolder() / "prova.bmp");
+    guard::remove(pictureFolder() / "prova.bmp");
     std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
     if (file.shown) {
@@ -731,11 +731,6 @@ struct Repaint {
     std::function<void(QWidget* pet, QWidget* box)> cause;
     friend void PrintTo(const Repaint& r, std::ostream* os) { *os << r.story; }
 };
-struct FileChange {
-    const char* story;
-    std::function<void()> change;
-    friend void PrintTo(const FileChange& f, std::ostream* os) { *os << f.story; }
-};
 
 class HeldPicture : public Windows, public testing::WithParamInterface<std::tuple<FileChange, Repaint>> {};
 
@@ -758,14 +753,7 @@ TEST_P(HeldPicture, StaysOnShowWhateverBecomesOfItsFile)
 INSTANTIATE_TEST_SUITE_P(
     Qt, HeldPicture,
     testing::Combine(
-        testing::Values(FileChange{"with morte bmp gone", [] { run::remove(pictureFolder() / "morte.bmp"); }},
-                        FileChange{"with the picture folder renamed",
-                                   [] { fs::rename(pictureFolder(), pictureFolder().parent_path() / "altrove"); }},
-                        FileChange{"with morte bmp replaced by another picture", [] {
-                                       run::remove(pictureOnDisk(pet::Picture::morte));
-                                       fs::copy_file(pictureOnDisk(pet::Picture::gioca),
-                                                     pictureOnDisk(pet::Picture::morte));
-                                   }}),
+        testing::ValuesIn(changesToThePictureOnShow()),
         testing::Values(
             Repaint{"a Tab that brings the focus to the box",
                     [](QWidget*, QWidget* box) {
@@ -792,12 +780,7 @@ INSTANTIATE_TEST_SUITE_P(
                         QApplication::processEvents();
                         pet->showNormal();
                     }})),
-    [](const auto& info) {
-        std::string name = std::string(std::get<1>(info.param).story) + " " + std::get<0>(info.param).story;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                        '_');
-        return name;
-    });
+    StoryPairName());
 
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
 

@@ -39,7 +39,7 @@ protected:
     // change the files.
     void SetUp() override
     {
-        run::remove(pictureFolder());
+        guard::remove(pictureFolder());
         layOutPictures(ASSETS_DIR);
     }
 
@@ -363,11 +363,6 @@ struct Repaint {
     std::function<void(HWND pet, HWND box)> cause;
     friend void PrintTo(const Repaint& r, std::ostream* os) { *os << r.story; }
 };
-struct FileChange {
-    const char* story;
-    std::function<void()> change;
-    friend void PrintTo(const FileChange& f, std::ostream* os) { *os << f.story; }
-};
 
 class HeldPicture : public Win32Windows, public testing::WithParamInterface<std::tuple<FileChange, Repaint>> {};
 
@@ -392,17 +387,7 @@ TEST_P(HeldPicture, StaysOnShowWhateverBecomesOfItsFile)
 INSTANTIATE_TEST_SUITE_P(
     Win32, HeldPicture,
     testing::Combine(
-        testing::Values(FileChange{"with morte bmp gone", [] { run::remove(pictureFolder() / "morte.bmp"); }},
-                        FileChange{"with the picture folder renamed",
-                                   [] {
-                                       run::remove(pictureFolder().parent_path() / "altrove");
-                                       fs::rename(pictureFolder(), pictureFolder().parent_path() / "altrove");
-                                   }},
-                        FileChange{"with morte bmp replaced by another picture", [] {
-                                       run::remove(pictureOnDisk(pet::Picture::morte));
-                                       fs::copy_file(pictureOnDisk(pet::Picture::gioca),
-                                                     pictureOnDisk(pet::Picture::morte));
-                                   }}),
+        testing::ValuesIn(changesToThePictureOnShow()),
         testing::Values(
             Repaint{"the focus coming to the box", [](HWND, HWND box) { SetFocus(box); }},
             Repaint{"a click on the box",
@@ -425,12 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                             UpdateWindow(pet);
                         }
                     }})),
-    [](const auto& info) {
-        std::string name = std::string(std::get<1>(info.param).story) + " " + std::get<0>(info.param).story;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                        '_');
-        return name;
-    });
+    StoryPairName());
 
 TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
 {

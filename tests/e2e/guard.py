@@ -3,7 +3,7 @@
 that comes out wrong must never reach rmtree: a test deletes only strictly
 inside a folder that a test run made for itself (a RunFolder, which carries
 a mark from the moment it is made). Anything else is refused at once, by
-name, with nothing deleted. The C++ tests' guard (tests/RunFolder.h) keeps
+name, with nothing deleted. The C++ tests' guard (tests/Guard.h) keeps
 the same rules and the same mark."""
 
 import os

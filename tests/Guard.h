@@ -21,7 +21,7 @@
 #include <system_error>
 #include <vector>
 
-namespace run {
+namespace guard {
 
 namespace fs = std::filesystem;
 
@@ -153,4 +153,4 @@ inline const Guard& folder()
 
 inline void remove(const fs::path& path) { folder().remove(path); }
 
-} // namespace run
+} // namespace guard

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "RunFolder.h"
+#include "Guard.h"
 #include "Support.h"
 
 namespace {
@@ -31,9 +31,9 @@ struct Place {
 // The run folder holds `inner`, a folder marked as a run's own, `plain`, a
 // folder without the mark, and a canary beside them; `inner/escape` is a
 // link back out to the run folder.
-fs::path inner() { return run::folder().root() / "inner"; }
-fs::path plain() { return run::folder().root() / "plain"; }
-fs::path canary() { return run::folder().root() / "canary"; }
+fs::path inner() { return guard::folder().root() / "inner"; }
+fs::path plain() { return guard::folder().root() / "plain"; }
+fs::path canary() { return guard::folder().root() / "canary"; }
 
 fs::path systemRoot()
 {
@@ -57,29 +57,29 @@ class TheTestGuard : public testing::TestWithParam<Place> {
 protected:
     void SetUp() override
     {
-        run::folder().folder("inner");
-        run::folder().folder("plain");
-        std::ofstream(inner() / run::mark).flush();
+        guard::folder().folder("inner");
+        guard::folder().folder("plain");
+        std::ofstream(inner() / guard::mark).flush();
         std::ofstream(plain() / "file") << "still here";
         std::ofstream(canary()) << "still here";
         std::error_code error;
-        fs::create_directory_symlink(run::folder().root(), inner() / "escape", error);
+        fs::create_directory_symlink(guard::folder().root(), inner() / "escape", error);
         linked = !error;
     }
     void TearDown() override
     {
         for (const fs::path& made : {inner(), plain(), canary()})
-            run::remove(made);
+            guard::remove(made);
     }
     static bool untouched()
     {
-        return fs::exists(canary()) && fs::exists(plain() / "file") && fs::exists(inner() / run::mark);
+        return fs::exists(canary()) && fs::exists(plain() / "file") && fs::exists(inner() / guard::mark);
     }
     bool linked = false;
 };
 
 // EXPECT_NONFATAL_FAILURE takes no local variables.
-const run::Guard* guard;
+const guard::Guard* guard;
 fs::path target;
 bool refused;
 
@@ -88,7 +88,7 @@ TEST_P(TheTestGuard, RefusesAndDeletesNothing)
     const Place& place = GetParam();
     if (!linked && place.target().string().find("escape") != std::string::npos)
         GTEST_SKIP() << "this file system makes no links";
-    const run::Guard aimed(place.root());
+    const guard::Guard aimed(place.root());
     guard = &aimed;
     target = place.target();
     EXPECT_TRUE(aimed.refusal(target).has_value()) << target;
@@ -98,7 +98,7 @@ TEST_P(TheTestGuard, RefusesAndDeletesNothing)
             {
                 try {
                     guard->remove(target);
-                } catch (const run::Refused&) {
+                } catch (const guard::Refused&) {
                     refused = true;
                 }
             },
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TheTestGuard, DeletesWhatLiesInsideTheRunsFolderAndALinkRatherThanWhereItLeads)
 {
-    const run::Guard aimed(inner());
+    const guard::Guard aimed(inner());
     fs::create_directories(inner() / "a" / "b");
     aimed.remove(inner() / "a");
     EXPECT_FALSE(fs::exists(inner() / "a"));
