@@ -8,6 +8,8 @@ the same rules and the same mark."""
 
 import os
 import shutil
+import signal
+import sys
 import tempfile
 
 MARK = ".covarella-test-run"
@@ -55,6 +57,13 @@ def remove(path, root):
         shutil.rmtree(path)
     elif os.path.lexists(path):
         os.remove(path)
+
+
+def clean_up_when_stopped():
+    """A harness stopped from outside (SIGTERM, as `timeout` and a closing
+    terminal stop it) ends as on any other exit, its run folders deleted
+    and its child ended by subprocess on the way out."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
 
 class RunFolder:

@@ -11,9 +11,11 @@ import shutil
 import subprocess
 import sys
 
+import guard
 from guard import RunFolder
 
 bindir, program = sys.argv[1:3]
+guard.clean_up_when_stopped()
 run = RunFolder("covarella-test-")
 try:
     started = os.path.join(run.folder(bindir), os.path.basename(program))

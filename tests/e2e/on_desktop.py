@@ -13,9 +13,11 @@ import sys
 
 import wine
 from desktop import Desktop
+import guard
 from guard import RunFolder
 
 prefix, pictures, program = sys.argv[1:4]
+guard.clean_up_when_stopped()
 drive = RunFolder("covarella-drive-")
 try:
     shutil.copytree(pictures, drive.join("covarella"))
