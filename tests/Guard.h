@@ -125,7 +125,7 @@ public:
     }
 
     // A fresh folder of the test's own inside the run folder.
-    fs::path folder(const std::string& name) const
+    fs::path freshFolder(const std::string& name) const
     {
         const fs::path made = given / name;
         expectInside(made, "make");

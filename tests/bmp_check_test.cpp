@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(BmpCheck, OwnCorpus, testing::ValuesIn(corpus::files())
 
 TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
 {
-    const auto dir = guard::folder().folder("bmpcheck");
+    const auto dir = guard::folder().freshFolder("bmpcheck");
     std::filesystem::create_directories(dir / "a folder.bmp");
     const Bytes good = corpus::build({});
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
@@ -66,7 +66,7 @@ TEST_P(PlainPixels, ReachTheScreenEachInItsPlace)
     file.insert(file.begin() + std::ptrdiff_t(corpus::pixelOffset(recipe)), GetParam().gap, 0x5A);
     corpus::put(file, corpus::sizeField, std::uint32_t(file.size()), 4);
     corpus::put(file, corpus::offsetField, std::uint32_t(offset), 4);
-    const auto path = guard::folder().folder("placed") / "placed.bmp";
+    const auto path = guard::folder().freshFolder("placed") / "placed.bmp";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 

@@ -57,8 +57,8 @@ class TheTestGuard : public testing::TestWithParam<Place> {
 protected:
     void SetUp() override
     {
-        guard::folder().folder("inner");
-        guard::folder().folder("plain");
+        guard::folder().freshFolder("inner");
+        guard::folder().freshFolder("plain");
         std::ofstream(inner() / guard::mark).flush();
         std::ofstream(plain() / "file") << "still here";
         std::ofstream(canary()) << "still here";
