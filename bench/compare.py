@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
-"""The game against a bare window of the same toolkit, run in turn on one
-private Xvfb, for both builds (Windows under Wine): start to the first window,
-resident memory at the title window and in play, CPU for one refresh (against
-a bare window that refreshes), idle CPU, binary sizes. Prints a table and
-each figure against its target. Numbers only: nothing here passes or fails.
-Usage: compare.py LINUX_BUILD WINDOWS_BUILD [PAIRS]"""
+"""The game against bare programs of the same toolkit, run in turn on one
+private Xvfb, for both builds (Windows under Wine): start to the first window
+and the memory at it (against a bare window), idle CPU with no pet (beside a
+bare window), memory in play and the CPU of one refresh (against a bare
+window that refreshes a held picture), binary sizes. Prints a table of
+medians and each figure against its target. Numbers only: nothing here
+passes or fails.
+Usage: compare.py LINUX_BUILD WINDOWS_BUILD [PAIRS [linux|windows]]"""
 
 import os
 import select
@@ -12,17 +14,18 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import wine  # noqa: E402
 from desktop import Desktop  # noqa: E402
+from guard import RunFolder  # noqa: E402
 from Xlib import X, display, error  # noqa: E402
 
 LINUX, WINDOWS = sys.argv[1], sys.argv[2]
 PAIRS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 ONLY = sys.argv[4] if len(sys.argv) > 4 else None  # "linux" or "windows"
+PLAY = 12  # seconds of play before the memory is read
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
 
 
@@ -71,7 +74,8 @@ class Build:
         self.cwd = None
         if prefix:
             # The pictures in \covarella\ on the drive the programs start from.
-            self.cwd = tempfile.mkdtemp(prefix="covarella-bench-")
+            self.run_folder = RunFolder("covarella-bench-")
+            self.cwd = self.run_folder.path
             shutil.copytree(os.path.join(ASSETS, "pictures"), os.path.join(self.cwd, "covarella"))
             wine.map_drive(prefix, "P", self.cwd)
 
@@ -160,11 +164,29 @@ class Build:
         return title == "Covarella"
 
 
+def pet_window(build, title, others=0):
+    """Clicks OK on the title window and waits until the pet window alone
+    of the game's is on screen (`others` windows of another program titled
+    the same beside it). Under Wine, on an X server with no window manager,
+    it comes about 2 s after the click, and the CPU spent making it is not
+    idleness."""
+    x, y, _, _ = build.desktop.geometry(title)
+    build.desktop.click(x + 176, y + 360)  # OK
+    def alone():
+        shown = build.desktop.windows("Covarella")
+        return len(shown) == 1 + others and title not in shown
+    build.desktop.wait_for(alone, timeout=30)
+    time.sleep(1)
+
+
 def measure(build):
     results = {}
-    # Windows: the bare window with the game's manifest too (common controls
-    # 6, visual styles, per-monitor DPI), in the same turns: what loading
-    # the common controls costs on its own.
+    median = statistics.median
+
+    # Start to the first window on screen, and the memory a second later,
+    # alternately. Windows: the bare window with the game's manifest too
+    # (common controls 6, visual styles, per-monitor DPI), which the game's
+    # start is held against.
     programs = ["bare-window", "covarella"]
     if os.path.exists(build.path("bare-window-styled")):
         programs.insert(1, "bare-window-styled")
@@ -174,54 +196,59 @@ def measure(build):
         for program in programs:
             started, resident, process = build.first_window(program)
             build.stop(process)
-            starts[program].append(started)
+            starts[program].append(started * 1000)
             memory[program].append(resident)
-    results["start (ms)"] = (statistics.median(starts["bare-window"]) * 1000,
-                             statistics.median(starts["covarella"]) * 1000)
-    results["memory at the title window (KiB)"] = (statistics.median(memory["bare-window"]),
-                                                    statistics.median(memory["covarella"]))
-    if "bare-window-styled" in starts:
-        results["start, bare window styled as the game (ms)"] = (
-            results["start (ms)"][0], statistics.median(starts["bare-window-styled"]) * 1000)
+    yardstick = programs[-2]
+    results["start (ms)"] = (median(starts[yardstick]), median(starts["covarella"]))
+    if yardstick != "bare-window":
+        results["start, against the plain bare window (ms)"] = (median(starts["bare-window"]),
+                                                               median(starts["covarella"]))
+    results["memory at the title window (KiB)"] = (median(memory["bare-window"]), median(memory["covarella"]))
 
-    # Idle with no pet, then a minute of play with one.
+    # Idle: the bare window and the pet window with no pet side by side, their
+    # CPU counted over the same stretches of 3 s.
     _, _, bare = build.first_window("bare-window")
-    bare_pid = build.pid(bare, "bare-window")
-    bare_idle = ThreadCpu(bare_pid).over(30) / 30 * 100
-    bare_memory = resident_kib(bare_pid)
-    build.stop(bare)
-    # Windows: the bare window again with the game's manifest, whose common
-    # controls and visual styles cost memory of their own.
-    if os.path.exists(build.path("bare-window-styled")):
-        _, _, styled = build.first_window("bare-window-styled")
-        time.sleep(4)
-        results["memory, bare window styled as the game (KiB)"] = (
-            bare_memory, resident_kib(build.pid(styled, "bare-window-styled")))
-        build.stop(styled)
-
+    bare_windows = set(build.desktop.windows("Covarella"))
     _, _, game = build.first_window("covarella")
-    pid = build.pid(game, "covarella")
-    title = build.desktop.windows("Covarella")[0]
-    x, y, _, _ = build.desktop.geometry(title)
-    build.desktop.click(x + 176, y + 360)  # OK
-    # Idle starts once the pet window alone is on screen: under Wine, on an
-    # X server with no window manager, it comes about 2 s after the click,
-    # and the CPU spent making it is not idleness.
-    def pet_alone():
-        shown = build.desktop.windows("Covarella")
-        return len(shown) == 1 and shown[0] != title
-    build.desktop.wait_for(pet_alone, timeout=30)
-    time.sleep(1)
-    game_idle = ThreadCpu(pid).over(30) / 30 * 100
-    build.desktop.click(19 + 48, 53 + 44)  # Nascita
-    time.sleep(60)
-    results["idle CPU, no pet (%)"] = (bare_idle, game_idle)
-    results["memory in play, 60 s with a pet (KiB)"] = (bare_memory, resident_kib(pid))
+    title = [w for w in build.desktop.windows("Covarella") if w not in bare_windows][0]
+    pet_window(build, title, others=1)
+    bare_cpu, game_cpu = ThreadCpu(build.pid(bare, "bare-window")), ThreadCpu(build.pid(game, "covarella"))
+    bare_idle, game_idle = [], []
+    for _ in range(max(PAIRS, 10)):
+        bare_before, game_before = bare_cpu.seconds(), game_cpu.seconds()
+        time.sleep(3)
+        bare_idle.append((bare_cpu.seconds() - bare_before) / 3 * 100)
+        game_idle.append((game_cpu.seconds() - game_before) / 3 * 100)
     build.stop(game)
+    build.stop(bare)
+    results["idle CPU, no pet (%)"] = (median(bare_idle), median(game_idle))
 
-    # One refresh: read, check, decode, show, paint; the cost of starting
-    # taken away.
-    def cpu_of(count, *how, program="covarella-refresh"):
+    # Memory in play: the game a few seconds after "Nascita", its chick
+    # redrawn every 3 s, against the bare window refreshing its picture as
+    # often, alternately.
+    files = [os.path.join(os.path.abspath(ASSETS), "pictures", name) for name in ("mangiare.bmp", "pulcino.bmp")]
+    if build.prefix:
+        files = ["covarella\\mangiare.bmp", "covarella\\pulcino.bmp"]
+    bare_play, game_play = [], []
+    for _ in range(PAIRS):
+        process = build.start("bare-refresh", "100000", "3000", *files)
+        pid = build.pid(process, "bare-refresh")
+        time.sleep(PLAY + 2)
+        bare_play.append(resident_kib(pid))
+        build.stop(process)
+        _, _, game = build.first_window("covarella")
+        pid = build.pid(game, "covarella")
+        pet_window(build, build.desktop.windows("Covarella")[0])
+        build.desktop.click(19 + 48, 53 + 44)  # Nascita
+        time.sleep(PLAY)
+        game_play.append(resident_kib(pid))
+        build.stop(game)
+    results["memory in play, %d s with a pet (KiB)" % PLAY] = (median(bare_play), median(game_play))
+
+    # One refresh: read, check, convert, show, paint, against the bare
+    # window's read, convert, show, paint of the same files; each with the
+    # cost of starting and ending taken away, in alternate runs.
+    def cpu_of(program, count, *how):
         process = build.start(program, str(count), *how)
         cpu = ThreadCpu(build.pid(process, program))
         spent = 0.0
@@ -234,59 +261,43 @@ def measure(build):
             time.sleep(0.005)
         build.stop(process)
         return spent
-    # Runs with and without the refreshes in turn, five of each: this
-    # machine's speed drifts over a minute, by as much as the difference.
-    # The same ticks with no picture tell what of a refresh is the clock's.
-    # The bare window's refresh (the same files read whole, pixels ready in
-    # the screen's format shown at once) is the least this toolkit, this
-    # system and this machine allow.
     refreshes = 2000
-    files = [os.path.join(os.path.abspath(ASSETS), "pictures", name) for name in ("mangiare.bmp", "pulcino.bmp")]
-    if build.prefix:
-        files = ["covarella\\mangiare.bmp", "covarella\\pulcino.bmp"]
-    empty, full, ticks, bare_empty, bare_full = [], [], [], [], []
-    for _ in range(5):
-        empty.append(cpu_of(0))
-        full.append(cpu_of(refreshes))
-        ticks.append(cpu_of(refreshes, "--ticks-only"))
-        bare_empty.append(cpu_of(0, *files, program="bare-refresh"))
-        bare_full.append(cpu_of(refreshes, *files, program="bare-refresh"))
-    def per_refresh(runs, none=empty):
-        return max(0.0, statistics.median(runs) - statistics.median(none)) / refreshes * 1000
-    results["CPU for one refresh (ms)"] = (per_refresh(bare_full, bare_empty), per_refresh(full))
-    results["of which the clock's tick alone (ms)"] = (None, per_refresh(ticks))
+    game_none, game_full, bare_none, bare_full = [], [], [], []
+    for _ in range(PAIRS):
+        game_none.append(cpu_of("covarella-refresh", 0))
+        game_full.append(cpu_of("covarella-refresh", refreshes))
+        bare_none.append(cpu_of("bare-refresh", 0, "1", *files))
+        bare_full.append(cpu_of("bare-refresh", refreshes, "1", *files))
+    def per_refresh(full, none):
+        return max(0.0, median(full) - median(none)) / refreshes * 1000
+    results["CPU for one refresh (ms)"] = (per_refresh(bare_full, bare_none), per_refresh(game_full, game_none))
     results["binary size (KiB)"] = (os.path.getsize(build.path("bare-window")) / 1024,
                                     os.path.getsize(build.path("covarella")) / 1024)
     return results
 
 
 def report(name, results):
-    print("\n%s: the game against a bare window, %d pairs in turn" % (name, PAIRS))
+    print("\n%s: the game against a bare program of the same toolkit, medians of %d pairs in turn" % (name, PAIRS))
     print("%-46s %12s %12s %12s" % ("figure", "bare", "game", "game/bare"))
     for figure, (bare, game) in results.items():
         ratio = "%.2fx" % (game / bare) if bare else "-"
-        print("%-46s %12s %12.2f %12s" % (figure, "-" if bare is None else "%.2f" % bare, game, ratio))
+        print("%-46s %12.2f %12.2f %12s" % (figure, bare, game, ratio))
     start_bare, start_game = results["start (ms)"]
-    play_bare, play_game = results["memory in play, 60 s with a pet (KiB)"]
+    play_bare, play_game = results["memory in play, %d s with a pet (KiB)" % PLAY]
+    refresh_bare, refresh_game = results["CPU for one refresh (ms)"]
+    idle = results["idle CPU, no pet (%)"][1]
+    against = " with the game's manifest" if "start, against the plain bare window (ms)" in results else ""
     targets = [
-        ("start <= 1.05x the bare window", start_game / start_bare, start_game / start_bare <= 1.05, "%.2fx"),
-        ("memory in play <= bare + 2 MiB", (play_game - play_bare) / 1024, play_game - play_bare <= 2048, "%+.1f MiB"),
-        ("one refresh <= 0.5 ms of CPU", results["CPU for one refresh (ms)"][1],
-         results["CPU for one refresh (ms)"][1] <= 0.5, "%.3f ms"),
-        ("idle CPU <= 0.05 %", results["idle CPU, no pet (%)"][1], results["idle CPU, no pet (%)"][1] <= 0.05, "%.3f %%"),
+        ("start <= 1.05x the bare window" + against, "%.2fx" % (start_game / start_bare),
+         start_game <= 1.05 * start_bare),
+        ("memory in play <= the bare refresh's + 1 MiB", "%+.2f MiB" % ((play_game - play_bare) / 1024),
+         play_game - play_bare <= 1024),
+        ("one refresh <= 1.3x the bare refresh", "%.2fx" % (refresh_game / refresh_bare if refresh_bare else 0),
+         refresh_game <= 1.3 * refresh_bare),
+        ("idle CPU with no pet <= 0.05 %", "%.3f %%" % idle, idle <= 0.05),
     ]
-    for what, value, met, form in targets:
-        print("target: %-34s %-12s %s" % (what, form % value, "met" if met else "NOT met"))
-    print("the least a refresh costs here, in a bare window: %.3f ms; the game's own part of one: %+.3f ms"
-          % (results["CPU for one refresh (ms)"][0],
-             results["CPU for one refresh (ms)"][1] - results["CPU for one refresh (ms)"][0]))
-    styled = results.get("memory, bare window styled as the game (KiB)")
-    if styled:
-        print("memory in play against the bare window with the game's manifest: %+.1f MiB"
-              % ((play_game - styled[1]) / 1024))
-    styled = results.get("start, bare window styled as the game (ms)")
-    if styled:
-        print("start against the bare window with the game's manifest: %.2fx" % (start_game / styled[1]))
+    for what, value, met in targets:
+        print("target: %-52s %-12s %s" % (what, value, "met" if met else "NOT met"))
 
 
 desktop = Desktop()
@@ -297,6 +308,10 @@ try:
         sys.exit(0)
     prefix = os.path.abspath(os.path.join(WINDOWS, "wine", "bench"))
     wine.prepare(prefix)
-    report("Windows (Win32, under Wine)", measure(Build("windows", desktop, WINDOWS, ".exe", prefix)))
+    windows = Build("windows", desktop, WINDOWS, ".exe", prefix)
+    try:
+        report("Windows (Win32, under Wine)", measure(windows))
+    finally:
+        windows.run_folder.close()
 finally:
     desktop.close()

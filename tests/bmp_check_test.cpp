@@ -77,7 +77,7 @@ TEST_P(PlainPixels, ReachTheScreenEachInItsPlace)
     // the picture is left as it was.
     const std::size_t stride = std::size_t(width) + 3;
     std::vector<std::uint32_t> screen(stride * std::size_t(height), 0);
-    tk::copyPlain(bmp, reinterpret_cast<std::uint8_t*>(screen.data()), stride * 4);
+    tk::copyPlain(bmp.header, bmp.bytes, reinterpret_cast<std::uint8_t*>(screen.data()), stride * 4);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (std::size_t x = 0; x < stride; ++x)

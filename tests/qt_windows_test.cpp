@@ -36,6 +36,7 @@
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
 #include "toolkit/qt/QtControls.h"
+#include "toolkit/qt/QtFootprint.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/Form3.h"

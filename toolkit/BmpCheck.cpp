@@ -291,6 +291,14 @@ std::optional<std::string> bmpProblem(Bytes d)
     return problem(d, h);
 }
 
+std::optional<BmpHeader> bmpHeader(Bytes d)
+{
+    BmpHeader h;
+    if (parse(d, h))
+        return std::nullopt;
+    return h;
+}
+
 CheckedBmp checkBmp(const platform::PictureFile& file)
 {
     std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
@@ -315,13 +323,12 @@ CheckedBmp checkBmp(const platform::PictureFile& file)
     return bmp;
 }
 
-void copyPlain(const CheckedBmp& bmp, std::uint8_t* to, std::size_t stride)
+void copyPlain(const BmpHeader& h, Bytes d, std::uint8_t* to, std::size_t stride)
 {
-    const BmpHeader& h = bmp.header;
     const std::size_t step = h.bitCount / 8;
     for (std::int64_t y = 0; y < h.height; ++y) {
         const std::int64_t inFile = h.topDown ? y : h.height - 1 - y;
-        const std::uint8_t* from = bmp.bytes.data() + h.pixelOffset + std::uint64_t(inFile) * h.rowBytes();
+        const std::uint8_t* from = d.data() + h.pixelOffset + std::uint64_t(inFile) * h.rowBytes();
         std::uint8_t* row = to + stride * std::size_t(y);
         for (std::int64_t x = 0; x < h.width; ++x, from += step) {
             const std::uint32_t pixel =

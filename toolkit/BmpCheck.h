@@ -63,6 +63,10 @@ struct CheckedBmp {
 // Why these bytes are not a BMP file we show, in Italian; nothing if they are.
 std::optional<std::string> bmpProblem(std::span<const std::uint8_t> file);
 
+// What a file's headers say, read and not weighed: nothing where the bytes
+// cannot be read as BMP headers at all. The check starts from this.
+std::optional<BmpHeader> bmpHeader(std::span<const std::uint8_t> file);
+
 namespace platform {
 struct PictureFile;
 } // namespace platform
@@ -71,8 +75,9 @@ struct PictureFile;
 // `file.shown`, with the reason.
 CheckedBmp checkBmp(const platform::PictureFile& file);
 
-// A checked picture's plain pixels as the screens take them, 0xFFRRGGBB in
-// four bytes: the top row at `to`, each row below `stride` bytes after it.
-void copyPlain(const CheckedBmp& bmp, std::uint8_t* to, std::size_t stride);
+// A plain picture's pixels as the screens take them, 0xFFRRGGBB in four
+// bytes: the top row at `to`, each row below `stride` bytes after it. The
+// file must have passed the check, or be known to hold what `header` says.
+void copyPlain(const BmpHeader& header, std::span<const std::uint8_t> file, std::uint8_t* to, std::size_t stride);
 
 } // namespace tk

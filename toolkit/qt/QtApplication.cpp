@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QStyle>
 #include <QTranslator>
 
@@ -16,6 +15,7 @@
 #include "version.h"
 #include "../Platform.h"
 #include "QtControls.h"
+#include "QtFootprint.h"
 
 namespace tk::qt {
 QAccessibleInterface* windowRole(const QString& className, QObject* object); // QtWindow.cpp
@@ -67,11 +67,6 @@ class QtRunTime final : public RunTime {
 public:
     QtRunTime()
     {
-        // Qt has loaded the plugins it needs by now: the platform, its theme
-        // and input methods. Every picture the program reads is in a format
-        // Qt reads itself, and without this Qt would load every image plugin
-        // on the system, and keep them, to ask about its own style's icons.
-        QApplication::setLibraryPaths({});
         QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
@@ -81,12 +76,7 @@ public:
         QApplication::setWindowIcon(qt::windowIcon());
         QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
-        // The style keeps an image of every button and frame it draws, in
-        // each size and state, for as long as the program runs: about a
-        // tenth of a megabyte here. These windows are drawn rarely (shown,
-        // hovered, the focus moving on), and drawing them afresh then costs
-        // nothing a player could see.
-        QPixmapCache::setCacheLimit(0);
+        qt::keepNoStyleImages();
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);
         QApplication::installTranslator(&italian);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "../BmpCheck.h"
+#include "QtFootprint.h"
 
 namespace tk::qt {
 
@@ -53,15 +54,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        // The title and about pictures have 16 colours, which Qt converts
-        // for every paint: a picture this big on its pool's threads, which
-        // then keep their stacks and heaps for the rest of the run. Drawn
-        // in strips of under 64 KB of converted pixels, it is converted
-        // here, on this thread, as fast.
         QPainter painter(this);
-        const int rows = std::max(1, (64 * 1024 / 4 - 1) / std::max(1, image.width()));
-        for (int top = 0; top < image.height(); top += rows)
-            painter.drawImage(0, top, image.copy(0, top, image.width(), std::min(rows, image.height() - top)));
+        drawOnThisThread(painter, image);
     }
 
 private:
@@ -170,7 +164,7 @@ QImage pictureImage(const CheckedBmp& bmp)
     if (h.plain()) {
         QImage image(int(h.width), int(h.height), QImage::Format_RGB32);
         if (!image.isNull())
-            copyPlain(bmp, image.bits(), std::size_t(image.bytesPerLine()));
+            copyPlain(bmp.header, bmp.bytes, image.bits(), std::size_t(image.bytesPerLine()));
         return image;
     }
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(bmp.bytes.data()),

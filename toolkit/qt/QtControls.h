@@ -18,9 +18,7 @@
 
 class QAccessibleInterface;
 class QIODevice;
-class QIcon;
 class QLineEdit;
-class QStyle;
 class QWidget;
 
 namespace tk::qt {
@@ -45,13 +43,6 @@ QImage pictureImage(const CheckedBmp& bmp);
 // The picture box as screen readers see it: an image, before its first
 // picture too; null for any other object.
 QAccessibleInterface* pictureBoxAccessible(QObject* object);
-
-// Fusion, Qt's own style, drawing its frames and overflow button itself:
-// no PNG picture, and so no PNG decoder, in the program's memory.
-QStyle* plainFusion();
-
-// The window icon, read from the Windows icon built into the program.
-QIcon windowIcon();
 
 // One of the formats Qt reads itself, read without loading (and keeping in
 // memory) every image plugin on the system to ask it first.

@@ -5,8 +5,8 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_sources(toolkit PRIVATE
   toolkit/qt/QtApplication.cpp
   toolkit/qt/QtControls.cpp
+  toolkit/qt/QtFootprint.cpp
   toolkit/qt/QtPictures.cpp
-  toolkit/qt/QtStyle.cpp
   toolkit/qt/QtWindow.cpp)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)
 # The title and about pictures go in compressed: a few kilobytes each of the

@@ -34,11 +34,3 @@ function(covarella_finish_executable target)
   install(FILES ${linux_files}/covarella.6 DESTINATION share/man/man6)
   install(FILES ${linux_files}/it/covarella.6 DESTINATION share/man/it/man6)
 endfunction()
-
-# The benchmarks' yardsticks: a bare Qt window, and one that refreshes.
-function(covarella_bare_window target)
-  target_link_libraries(${target} PRIVATE Qt6::Widgets)
-endfunction()
-function(covarella_bare_refresh target)
-  target_link_libraries(${target} PRIVATE Qt6::Widgets)
-endfunction()

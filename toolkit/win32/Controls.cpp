@@ -63,7 +63,7 @@ Bitmap pictureBitmap(const CheckedBmp& bmp)
     void* pixels = nullptr;
     Bitmap picture(CreateDIBSection(screen.get(), &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (picture)
-        copyPlain(bmp, static_cast<std::uint8_t*>(pixels), std::size_t(h.width) * 4);
+        copyPlain(bmp.header, bmp.bytes, static_cast<std::uint8_t*>(pixels), std::size_t(h.width) * 4);
     return picture;
 }
 

@@ -59,23 +59,3 @@ function(covarella_installer target)
     DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/windows/covarella.wxs ${CMAKE_SOURCE_DIR}/assets/covarella.ico)
   add_custom_target(installer ALL DEPENDS ${msi})
 endfunction()
-
-# The benchmarks' yardsticks, built as the game is: a bare Win32 window, and
-# one that refreshes.
-function(covarella_bare_program target)
-  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
-  target_link_options(${target} PRIVATE -municode -mwindows -static -static-libgcc -static-libstdc++ -Wl,--gc-sections
-    $<$<NOT:$<CONFIG:Debug>>:-s>)
-endfunction()
-function(covarella_bare_window target)
-  # Beside it, the same window with the game's resources and so its manifest
-  # (common controls 6, visual styles, per-monitor DPI): the bench reports
-  # what those cost on their own.
-  add_executable(${target}-styled WIN32 toolkit/win32/BareWindow.cpp)
-  covarella_resources(${target}-styled)
-  covarella_bare_program(${target})
-  covarella_bare_program(${target}-styled)
-endfunction()
-function(covarella_bare_refresh target)
-  covarella_bare_program(${target})
-endfunction()

@@ -1,19 +1,30 @@
 // SPDX-License-Identifier: MIT
-// The program's look on Linux: Qt's Fusion style and the window icon, with
-// no PNG picture among them. Fusion draws the frame's border and the menu
-// bar's overflow button from PNG files, and the icon came as PNGs; for those
-// small pictures alone Qt's PNG decoder kept its library's pages in memory,
-// a seventh of a megabyte, for as long as the pet lived.
+// Where the Linux build draws, reads or keeps something its own way rather
+// than Qt's. Each one is here for one figure of bench/run, the game's memory
+// in play against the bare refresh window's (target: at most 1 MiB more),
+// and stays only while the bench shows that figure worse without it. What
+// each must keep true:
+// - No PNG picture is decoded while the program runs: Qt's PNG decoder keeps
+//   its library's pages in memory from the first one on. Fusion draws the
+//   frame's border and the menu bar's overflow button from PNG files, and
+//   the icon comes as PNGs; so these are drawn or read here.
+// - Qt's pool of threads never starts: its threads keep their stacks and
+//   heaps for the rest of the run. Qt blends a translucent run of more than a
+//   few dozen rows, or converts a large picture, on that pool.
+// - Qt keeps no image of the buttons and frames its style draws.
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include "QtControls.h"
+#include "QtFootprint.h"
+
+#include <algorithm>
 
 namespace tk::qt {
 
@@ -32,11 +43,9 @@ public:
         // Fusion's border, as its picture has it: a soft grey line below
         // the box's top margin and right of its first column, its corners
         // rounded off, a fainter line inside it, and the ground inside
-        // shaded. Drawn as runs of pixels: curves would bring the maths
-        // library's pages into memory as well. Each shade is mixed with the
-        // ground here, so that every run is opaque: Qt blends a translucent
-        // run of more than a few dozen rows on a pool of threads, which then
-        // keep their stacks and heaps for half a minute.
+        // shaded. Drawn as runs of pixels, each shade mixed with the ground
+        // here so that every run is opaque: no translucent run for the
+        // thread pool, and no curve to bring the maths library's pages in.
         const QColor ground = option->palette.color(QPalette::Window);
         auto over = [&](int red, int green, int blue, int alpha) {
             auto mix = [&](int ink, int under) { return (ink * alpha + under * (255 - alpha) + 127) / 255; };
@@ -91,9 +100,10 @@ public:
 
 QStyle* plainFusion() { return new PlainFusion; }
 
-// The Windows icon's images are 32-bit ones, each a bitmap's header, its
-// rows bottom first in Qt's own ARGB32 order, and a mask that the alpha
-// makes needless.
+// The window icon from the Windows icon built into the program, not from
+// the PNGs. Its images are 32-bit ones, each a bitmap's header, its rows
+// bottom first in Qt's own ARGB32 order, and a mask that the alpha makes
+// needless.
 QIcon windowIcon()
 {
     QFile file(QStringLiteral(":/covarella/covarella.ico"));
@@ -122,5 +132,19 @@ QIcon windowIcon()
     }
     return icon;
 }
+
+// A picture of few colours, such as the title and about pictures, drawn in
+// strips of under 64 KB once converted: Qt converts each strip here, on this
+// thread, where it would convert the whole picture on its thread pool.
+void drawOnThisThread(QPainter& painter, const QImage& image)
+{
+    const int rows = std::max(1, (64 * 1024 / 4 - 1) / std::max(1, image.width()));
+    for (int top = 0; top < image.height(); top += rows)
+        painter.drawImage(0, top, image.copy(0, top, image.width(), std::min(rows, image.height() - top)));
+}
+
+// These windows are drawn rarely (shown, hovered, the focus moving on), and
+// drawing their buttons and frames afresh then costs nothing a player sees.
+void keepNoStyleImages() { QPixmapCache::setCacheLimit(0); }
 
 } // namespace tk::qt

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Where the Linux build does something its own way rather than Qt's, to keep
+// the game's memory in play near the bare refresh window's (QtFootprint.cpp
+// says what each must keep true).
+#pragma once
+
+class QIcon;
+class QImage;
+class QPainter;
+class QStyle;
+
+namespace tk::qt {
+
+// Fusion, Qt's own style, drawing its frames and overflow button itself.
+QStyle* plainFusion();
+
+// The window icon, read from the Windows icon built into the program.
+QIcon windowIcon();
+
+// Draws a picture of few colours at the painter's top-left corner.
+void drawOnThisThread(QPainter& painter, const QImage& image);
+
+// Qt keeps no image of what its style draws.
+void keepNoStyleImages();
+
+} // namespace tk::qt
