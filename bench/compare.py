@@ -297,7 +297,7 @@ def report(name, results):
         ("idle CPU with no pet <= 0.05 %", "%.3f %%" % idle, idle <= 0.05),
     ]
     for what, value, met in targets:
-        print("target: %-52s %-12s %s" % (what, value, "met" if met else "NOT met"))
+        print("target: %-62s %-12s %s" % (what, value, "met" if met else "NOT met"))
 
 
 desktop = Desktop()
