@@ -4,6 +4,7 @@
 // its end. The Qt and the Win32 window tests both play every row.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -33,6 +34,9 @@ struct Game {
     std::set<Button> buttons;
     std::string line;
     std::optional<Picture> picture;
+    // Up to then the player also looks at the speech line every half second
+    // and answers the need it reads with its care button.
+    double caredForUntil = 0;
     friend void PrintTo(const Game& g, std::ostream* os) { *os << g.story; }
 };
 
@@ -66,13 +70,17 @@ inline std::vector<Game> games()
         {"a pet hungry at the check dies, Gioca goes and Eutanasia stays", {{5, "pul4"}}, 60, deadWithNascita, "",
          Picture::morte},
         {"Nascita hatches again after a death", {{5, "pul4"}, {61, "pul4"}}, 61, hatched, "", Picture::uovo},
-        {"a pet sleepy at the check dies and Nascita stays hidden",
-         {{5, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}}, 60, {Button::pul9}, "", Picture::morte},
-        {"after a death by sleepiness the chick comes back",
-         {{5, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}}, 63, {Button::pul9}, "", Picture::pulcino},
+        {"a pet sleepy at the check dies, Nascita stays hidden, and the chick is back and hungry at once",
+         {{5, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}}, 60, {Button::pul9}, "ho fame", Picture::pulcino},
         {"Eutanasia ends the pet's life", {{1, "pul4"}, {2, "pul9"}}, 2, {Button::pul4}, "", Picture::morte},
-        {"with no pet hatched the check hides Nascita", {}, 60, {}, "", std::nullopt},
-        {"a pet left by the check is sleepy at 70 s", {}, 70, {}, "ho sonno", Picture::pulcino},
+        {"with no pet hatched the check hides Nascita and leaves a chick, hungry at once", {}, 60, {}, "ho fame",
+         Picture::pulcino},
+        {"a pet fed just before the check survives it and is hungry again at once",
+         plus(caredForUntil45(), {{46, "pul6"}, {59.5, "pul2"}}), 60, hatched, "ho fame", Picture::pulcino},
+        {"a pet whose every need is answered lives through ten minutes of checks", {{1, "pul4"}}, 600, hatched,
+         "ho fame", Picture::pulcino, 600},
+        {"a need left unanswered after ten cared-for minutes kills at the next check", {{1, "pul4"}}, 660,
+         deadWithNascita, "", Picture::morte, 600},
     };
 }
 
@@ -86,19 +94,42 @@ inline std::set<Button> shownButtons(const tk::Window& window)
     return shown;
 }
 
+// The care button that answers a need read in the speech line.
+inline const char* careFor(std::string_view line)
+{
+    if (line == "ho fame")
+        return "pul2";
+    if (line == "ho sonno")
+        return "pul3";
+    if (line == "voglio giocare")
+        return "pul6";
+    return nullptr;
+}
+
 // Plays the game's moves on `window`; `click` clicks a button as the
 // platform's user would.
 inline void playOut(const Game& game, tk::Window& window, ManualClock& clock,
                     const std::function<void(std::string_view)>& click)
 {
+    auto runUntil = [&](double seconds) { clock.runUntil(std::chrono::milliseconds(std::llround(seconds * 1000))); };
+    double now = 0;
+    auto moveOn = [&](double to) {
+        for (; now + 0.5 < std::min(to, game.caredForUntil); now += 0.5) {
+            runUntil(now + 0.5);
+            if (const char* button = careFor(window.text("testo")))
+                click(button);
+        }
+        runUntil(to);
+        now = to;
+    };
     for (const Move& move : game.moves) {
-        clock.runUntil(std::chrono::milliseconds(std::llround(move.at * 1000)));
+        moveOn(move.at);
         if (move.type)
             window.setText("testo", move.type);
         if (*move.click)
             click(move.click);
     }
-    clock.runUntil(std::chrono::milliseconds(std::llround(game.until * 1000)));
+    moveOn(game.until);
 }
 
 } // namespace play

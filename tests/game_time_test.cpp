@@ -4,6 +4,7 @@
 // moves by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -106,17 +107,19 @@ TEST(GameTime, APetHatchedAtFiveSecondsAndNeverCaredForDiesAtTheFirstCheck)
     EXPECT_EQ(game.onShow(), Picture::pulcino);
 }
 
-TEST(GameTime, APetFedJustBeforeTheCheckIsHungryAgainAtOnceAndDies)
+TEST(GameTime, APetFedJustBeforeTheCheckSurvivesItAndIsHungryAgainAtOnce)
 {
-    // At 60 s hunger and the check fall together; the toolkit runs them in
-    // the timers' order, so hunger comes first.
+    // At 60 s hunger and the check fall together; the check, set at load,
+    // goes before the hunger tick set at 50 s.
     Game game;
     game.at(5).click("pul4");
     game.at(59.5).click("pul2");
     ASSERT_EQ(game.line(), "");
     game.at(60);
-    EXPECT_EQ(game.onShow(), Picture::morte);
-    EXPECT_EQ(game.line(), "");
+    EXPECT_EQ(game.shownButtons(), hatched);
+    EXPECT_EQ(game.line(), "ho fame");
+    game.at(120);
+    EXPECT_EQ(game.onShow(), Picture::morte) << "left unanswered, the same need kills at the next check";
 }
 
 TEST(GameTime, TypedTextBlocksEveryNeedAndEveryDeathUntilItIsCleared)
@@ -138,7 +141,7 @@ TEST(GameTime, TypingANeedKillsAtTheNextCheck)
     EXPECT_EQ(game.onShow(), Picture::morte);
 }
 
-TEST(GameTime, DeathBySleepinessBringsTheChickBack)
+TEST(GameTime, DeathBySleepinessBringsTheChickBackAtOnce)
 {
     Game game;
     game.at(5).click("pul4");
@@ -146,13 +149,13 @@ TEST(GameTime, DeathBySleepinessBringsTheChickBack)
         game.at(feed).click("pul2");
     game.at(35);
     EXPECT_EQ(game.line(), "ho sonno");
+    const std::size_t before = game.at(59.999).window.drawn.size();
     game.at(60);
-    EXPECT_EQ(game.onShow(), Picture::morte);
+    EXPECT_EQ(std::vector(game.window.drawn.begin() + std::ptrdiff_t(before), game.window.drawn.end()),
+              (std::vector<std::string>{"morte.bmp", "pulcino.bmp"}))
+        << "the check shows the dead chick, and the refresh due with it, set later, the chick";
     EXPECT_EQ(game.shownButtons(), std::set{Button::pul9}) << "Nascita stays hidden";
-    game.at(63);
-    EXPECT_EQ(game.onShow(), Picture::pulcino) << "the chick is back within 3 s";
-    game.at(70);
-    EXPECT_EQ(game.line(), "ho sonno") << "its needs resume; at 70 s sleepiness ticks before hunger";
+    EXPECT_EQ(game.line(), "ho fame") << "its needs resume: the hunger tick comes after the check";
 }
 
 TEST(GameTime, AScreenReaderHearsOfEachNewPictureButNotOfEachRedraw)
@@ -171,17 +174,26 @@ TEST(GameTime, WithNoPetHatchedTheFirstCheckLetsOneAppear)
     EXPECT_EQ(game.line(), "");
     game.at(60);
     EXPECT_TRUE(game.shownButtons().empty()) << "the check hides Nascita";
-    game.at(63);
-    EXPECT_EQ(game.onShow(), Picture::pulcino);
-    game.at(69.999);
-    EXPECT_EQ(game.line(), "");
-    game.at(70);
-    EXPECT_EQ(game.line(), "ho sonno");
+    EXPECT_EQ(game.onShow(), Picture::pulcino) << "the refresh due with the check, set later, shows the chick";
+    EXPECT_EQ(game.line(), "ho fame") << "and the hunger tick due with it finds a pet";
     game.at(120);
     EXPECT_EQ(game.onShow(), Picture::morte);
-    EXPECT_TRUE(game.shownButtons().empty()) << "a death by sleepiness leaves Nascita hidden";
-    game.at(123);
-    EXPECT_EQ(game.onShow(), Picture::pulcino);
+    EXPECT_EQ(game.shownButtons(), (std::set{Button::pul4})) << "a death by hunger brings Nascita back";
+}
+
+TEST(GameTime, APetWhoseEveryNeedIsAnsweredWithinASecondLivesThroughTenMinutesOfChecks)
+{
+    Game game;
+    game.at(1).click("pul4");
+    for (double t = 1.5; t < 600; t += 0.5)
+        if (const char* button = play::careFor(game.at(t).line()))
+            game.click(button);
+    game.at(600);
+    EXPECT_EQ(game.shownButtons(), hatched);
+    EXPECT_EQ(game.line(), "ho fame");
+    EXPECT_EQ(std::count(game.window.drawn.begin(), game.window.drawn.end(), "morte.bmp"), 0);
+    game.at(660);
+    EXPECT_EQ(game.onShow(), Picture::morte) << "the need left unanswered at 600 s kills at the next check";
 }
 
 TEST(Schedule, KeepsEachTimersPhaseFromLoadHoweverLateTheLoopWakes)
@@ -189,16 +201,46 @@ TEST(Schedule, KeepsEachTimersPhaseFromLoadHoweverLateTheLoopWakes)
     const tk::TimePoint load{};
     tk::Schedule schedule(load);
     schedule.add(10s);
-    schedule.add(60s);
     EXPECT_EQ(schedule.next(), load + 10s);
     EXPECT_TRUE(schedule.takeDue(load + 9999ms).empty());
     EXPECT_EQ(schedule.takeDue(load + 10s + 400ms), std::vector<std::size_t>{0});
     EXPECT_EQ(schedule.next(), load + 20s) << "a late tick does not move the next one";
-    for (auto t : {20s, 30s, 40s, 50s})
-        EXPECT_EQ(schedule.takeDue(load + t), std::vector<std::size_t>{0});
-    EXPECT_EQ(schedule.takeDue(load + 60s), (std::vector<std::size_t>{0, 1})) << "ticks that fall together, in order";
-    EXPECT_EQ(schedule.takeDue(load + 95s), std::vector<std::size_t>{0}) << "a timer behind by several ticks ticks once";
-    EXPECT_EQ(schedule.next(), load + 100s);
+    EXPECT_EQ(schedule.takeDue(load + 55s), std::vector<std::size_t>{0}) << "a timer behind by several ticks ticks once";
+    EXPECT_EQ(schedule.next(), load + 60s);
+}
+
+// The pet window's five timers, as Form2 adds them: ticks that fall
+// together go first in, first out, the timer set longest ago first.
+TEST(Schedule, TicksDueTogetherGoInTheOrderTheirTimersWereSet)
+{
+    const tk::TimePoint load{};
+    tk::Schedule schedule(load);
+    enum : std::size_t { refresh, sleepiness, hunger, play, check };
+    for (auto interval : {3s, 35s, 10s, 45s, 60s})
+        schedule.add(interval);
+    const struct {
+        const char* story;
+        std::chrono::seconds at;
+        std::vector<std::size_t> order;
+    } moments[] = {
+        {"at 30 s hunger, set at 20 s, before the refresh set at 27 s", 30s, {hunger, refresh}},
+        {"at 60 s the check, set at load, before hunger and the refresh", 60s, {check, hunger, refresh}},
+        {"at 70 s sleepiness, set at 35 s, before hunger, set at 60 s", 70s, {sleepiness, hunger}},
+        {"at 90 s play, set at 45 s, before hunger and the refresh", 90s, {play, hunger, refresh}},
+        {"at 630 s play, set at 585 s, sleepiness, set at 595 s, hunger, then the refresh", 630s,
+         {play, sleepiness, hunger, refresh}},
+    };
+    for (const auto& m : moments) {
+        // Every tick on the way, at its own time, as a punctual loop would.
+        while (schedule.next() < load + m.at)
+            schedule.takeDue(schedule.next());
+        EXPECT_EQ(schedule.takeDue(load + m.at), m.order) << m.story;
+    }
+
+    tk::Schedule twins(load);
+    twins.add(10s);
+    twins.add(10s);
+    EXPECT_EQ(twins.takeDue(load + 10s), (std::vector<std::size_t>{0, 1})) << "timers set together, in the order added";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Schedule.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tk {
 
@@ -20,8 +21,9 @@ std::vector<std::size_t> Schedule::takeDue(Clock::time_point now)
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i].due <= now)
             due.push_back(i);
-    std::stable_sort(due.begin(), due.end(),
-                     [&](std::size_t a, std::size_t b) { return entries[a].due < entries[b].due; });
+    // A timer was set one interval before it falls due.
+    auto order = [&](std::size_t i) { return std::pair(entries[i].due, entries[i].due - entries[i].interval); };
+    std::stable_sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) { return order(a) < order(b); });
     for (std::size_t i : due) {
         Entry& entry = entries[i];
         const auto missed = (now - entry.due) / entry.interval;
