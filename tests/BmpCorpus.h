@@ -146,8 +146,12 @@ inline std::vector<File> files()
 {
     const Bytes sound = build({});
     const Bytes indexed = build({.bits = 4, .colours = 2});
+    const std::size_t indices = pixelOffset({.bits = 4, .colours = 2});
     Bytes outsidePalette = indexed;
-    outsidePalette[pixelOffset({.bits = 4, .colours = 2})] = 0x02; // the second pixel is colour 2 of 2
+    outsidePalette[indices] = 0x02; // the second pixel is colour 2 of 2
+    Bytes outsideFirst = indexed, outsideLast = indexed;
+    outsideFirst[indices] = 0x20;                                           // the first pixel of the bottom row
+    outsideLast[indices + rowBytes({.bits = 4}) + 1] = 0x20;               // the last pixel of the top row
     const Bytes masks16 = build({.bits = 16, .compression = bitfields});
     return {
         // Sound files of every kind the check accepts.
@@ -170,6 +174,12 @@ inline std::vector<File> files()
         // there, and encoders use it to skip the rest of the picture.
         {"a run length delta onto the bottom edge", build(runLength(8, {2, 1, 0, 0, 2, 1, 0, 2, 0, 1})), true},
         {"a run length delta onto the right edge", build(runLength(8, {0, 2, 2, 0, 0, 0, 2, 1})), true},
+        {"run lengths that end the last row with an end of line before the end code",
+         build(runLength(8, {2, 1, 0, 0, 2, 0, 0, 0})), true},
+        {"a picture one pixel high", build({.width = 3, .height = 1}), true},
+        {"a picture one pixel wide", build({.width = 1, .height = 3}), true},
+        {"a side exactly at the limit", build({.width = 2048, .height = 1}), true},
+        {"a height exactly at the limit", build({.width = 1, .height = -2048}), true},
 
         // Hostile and edge-case files, each one field away from a sound one.
         {"an empty file", {}, false},
@@ -186,20 +196,27 @@ inline std::vector<File> files()
         {"a negative width", with(sound, widthField, std::uint32_t(-3), 4), false},
         {"5000 by 5000 in a tiny file", with(with(sound, widthField, 5000, 4), heightField, 5000, 4), false},
         {"a side past the limit", with(sound, widthField, 16385, 4), false},
+        {"a side one past the limit", build({.width = 2049, .height = 1}), false},
+        {"a height one past the limit", build({.width = 1, .height = -2049}), false},
+        {"no height", with(sound, heightField, 0, 4), false},
         {"a bit count of 30000", with(sound, bitsField, 30000, 2), false},
         {"JPEG inside", with(sound, compressionField, 4, 4), false},
         {"run lengths on a 24 bit picture", with(sound, compressionField, rle8, 4), false},
         {"an image size past the end", with(sound, 34, 0x7F000000, 4), false},
         {"a palette larger than the bits allow", with(indexed, coloursField, 17, 4), false},
         {"a pixel outside the palette", outsidePalette, false},
+        {"the first pixel of a row outside the palette", outsideFirst, false},
+        {"the last pixel of a row outside the palette", outsideLast, false},
         {"a 16 bit mask with a bit above bit 15", with(masks16, firstMask, 0x1F800, 4), false},
         {"overlapping colour masks", with(masks16, firstMask, 0x07E0, 4), false},
+        {"a colour mask with a gap in it", with(masks16, firstMask, 0xD800, 4), false},
         {"an 8 bit run length index one past the palette", build(runLength(8, {2, 2})), false},
         {"a 4 bit run length index one past the palette", build(runLength(4, {2, 0x12})), false},
         {"run lengths that write one row more than the height",
          build(runLength(8, {2, 1, 0, 0, 2, 1, 0, 0, 2, 1})), false},
         {"a run length delta that moves down out of the picture", build(runLength(8, {0, 2, 0, 3})), false},
         {"a run length delta that moves right out of the picture", build(runLength(8, {0, 2, 3, 0})), false},
+        {"a run length absolute run past the right edge", build(runLength(8, {0, 3, 1, 1, 1, 0})), false},
         {"run lengths that do not say their length", with(build(runLength(8, {2, 1})), sizeImageField, 0, 4), false},
         {"run lengths with no end code",
          build({.width = 2, .height = 2, .bits = 8, .compression = rle8, .colours = 2, .pixels = {2, 1, 0, 0}}), false},
