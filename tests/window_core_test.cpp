@@ -48,6 +48,33 @@ TEST_F(WindowCore, GivesTheFocusToTheFirstVisibleControlInTabOrderThatCanTakeIt)
     EXPECT_EQ(window.focused, "pul2");
 }
 
+// The check hides Nascita every 60 s and a death hides the care buttons:
+// the keyboard moves only off a control that is hidden while it has it, and
+// then on in tab order, never onto the frame.
+TEST_F(WindowCore, HidingAControlMovesTheKeyboardOnlyOffTheControlThatHadIt)
+{
+    const struct {
+        const char* story;
+        const char* focused;
+        const char* hidden;
+        const char* after;
+    } rows[] = {
+        {"the check hides Nascita while the picture box has the keyboard, which stays there", "img", "pul4", "img"},
+        {"the check hides Nascita while Eutanasia has the keyboard, which stays there", "pul9", "pul4", "pul9"},
+        {"hiding Nascita while it has the keyboard moves it on to the speech line", "pul4", "pul4", "testo"},
+        {"hiding Mangiare while it has the keyboard moves it past the frame to the picture box", "pul2", "pul2",
+         "img"},
+    };
+    for (const auto& r : rows) {
+        FakeWindow& window = FakeWindow::load(Form2::layout);
+        for (const char* care : {"pul3", "pul2", "pul6", "pul9"})
+            window.setVisible(care, true);
+        window.focused = r.focused;
+        window.setVisible(r.hidden, false);
+        EXPECT_EQ(window.focused, r.after) << r.story;
+    }
+}
+
 TEST_F(WindowCore, RunsNoHandlerOnceItsWindowIsUnloadedOrTheProgramEnds)
 {
     FakeWindow& window = FakeWindow::load(Form2::layout);
