@@ -783,6 +783,57 @@ INSTANTIATE_TEST_SUITE_P(
                     }})),
     StoryPairName());
 
+// Keys as a player presses them: only the title window's OK goes on, the pet
+// window stays whatever is pressed in its box or its speech line, and Enter
+// presses the focused button.
+TEST_F(Windows, KeysDoWhatThePlayerExpects)
+{
+    const struct {
+        const char* story;
+        const char* window; // "title" or "pet"
+        const char* focus;
+        Qt::Key key;
+        bool petWindowAfter;
+        std::optional<pet::Picture> picture = std::nullopt;
+    } rows[] = {
+        {"Escape on the title window does nothing", "title", "Command1", Qt::Key_Escape, false},
+        {"Return on the title window's OK goes on to the pet", "title", "Command1", Qt::Key_Return, true},
+        {"Enter on the title window's OK goes on to the pet", "title", "Command1", Qt::Key_Enter, true},
+        {"Escape in the picture box leaves the pet window", "pet", "img", Qt::Key_Escape, true},
+        {"Return in the picture box leaves the pet window", "pet", "img", Qt::Key_Return, true},
+        {"Enter in the picture box leaves the pet window", "pet", "img", Qt::Key_Enter, true},
+        {"Escape in the speech line leaves the pet window", "pet", "testo", Qt::Key_Escape, true},
+        {"Return in the speech line leaves the pet window", "pet", "testo", Qt::Key_Return, true},
+        {"Enter in the speech line leaves the pet window", "pet", "testo", Qt::Key_Enter, true},
+        {"Enter on Mangiare feeds the pet", "pet", "pul2", Qt::Key_Enter, true, pet::Picture::mangiare},
+        {"Return on Dormire puts it to sleep", "pet", "pul3", Qt::Key_Return, true, pet::Picture::dormire},
+    };
+    for (const auto& r : rows) {
+        QWidget* window = nullptr;
+        if (std::string_view(r.window) == "title") {
+            Form1::show();
+            window = topLevel("Covarella");
+        } else {
+            Form2::show();
+            window = petWindow();
+            click(window, "pul4");
+        }
+        QWidget* focus = control(window, r.focus);
+        focus->setFocus();
+        QTest::keyClick(focus, r.key);
+        QApplication::processEvents();
+        QWidget* pet = petWindow();
+        EXPECT_EQ(pet != nullptr, r.petWindowAfter) << r.story;
+        if (std::string_view(r.window) == "title")
+            EXPECT_EQ(topLevel("Covarella") != nullptr && topLevel("Covarella") != pet, !r.petWindowAfter)
+                << r.story << ": the title window";
+        if (r.picture)
+            EXPECT_TRUE(shows(control(pet, "img"), file(*r.picture))) << r.story;
+        tk::WindowCore::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
 
 TEST_P(AboutWindowKey, ClosesTheAboutWindow)
