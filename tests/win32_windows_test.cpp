@@ -693,6 +693,63 @@ TEST_F(Win32Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     EXPECT_EQ(rowInside(), focused) << "the mark comes back with the focus";
 }
 
+// Keys as a player presses them, through the program's own message loop:
+// only the title window's OK goes on, the pet window stays whatever is
+// pressed in its box or its speech line, and Enter presses the focused button.
+TEST_F(Win32Windows, KeysDoWhatThePlayerExpects)
+{
+    const struct {
+        const char* story;
+        const char* window; // "title" or "pet"
+        const char* focus;
+        const char* caption; // of a button
+        UINT key;
+        bool petWindowAfter;
+        std::optional<pet::Picture> picture = std::nullopt;
+    } rows[] = {
+        {"Escape on the title window does nothing", "title", "Command1", "OK", VK_ESCAPE, false},
+        {"Return on the title window's OK goes on to the pet", "title", "Command1", "OK", VK_RETURN, true},
+        {"Escape in the picture box leaves the pet window", "pet", "img", "", VK_ESCAPE, true},
+        {"Return in the picture box leaves the pet window", "pet", "img", "", VK_RETURN, true},
+        {"Escape in the speech line leaves the pet window", "pet", "testo", "", VK_ESCAPE, true},
+        {"Return in the speech line leaves the pet window", "pet", "testo", "", VK_RETURN, true},
+        {"Return on Mangiare feeds the pet", "pet", "pul2", "Mangiare", VK_RETURN, true, pet::Picture::mangiare},
+    };
+    auto petShown = [] {
+        HWND top = FindWindowW(L"CovarellaWindow", L"Covarella");
+        return top && FindWindowExW(top, nullptr, L"Button", L"Nascita") ? top : nullptr;
+    };
+    for (const auto& r : rows) {
+        HWND top = nullptr;
+        if (std::string_view(r.window) == "title") {
+            Form1::show();
+            top = FindWindowW(L"CovarellaWindow", L"Covarella");
+        } else {
+            Form2::show();
+            top = petShown();
+            SendMessageW(FindWindowExW(top, nullptr, L"Button", L"Nascita"), BM_CLICK, 0, 0);
+        }
+        HWND focus = find(top, {r.focus, r.caption, {}, true});
+        ASSERT_NE(focus, nullptr) << r.story;
+        SetFocus(focus);
+        PostMessageW(focus, WM_KEYDOWN, r.key, 1);
+        PostMessageW(focus, WM_KEYUP, r.key, 0xC0000001);
+        PostQuitMessage(0);
+        application.run();
+        HWND pet = petShown();
+        EXPECT_EQ(pet != nullptr, r.petWindowAfter) << r.story;
+        if (std::string_view(r.window) == "title") {
+            EXPECT_EQ(IsWindow(top) && top != pet, !r.petWindowAfter) << r.story << ": the title window";
+        }
+        if (r.picture && pet) {
+            const Pixels file = pixelsOfFile(pictureOnDisk(*r.picture));
+            EXPECT_EQ(pixelsShown(find(pet, {"img", "", {}, true}), file.width, file.height), file.pixels) << r.story;
+        }
+        tk::WindowCore::closeAll();
+        tk::startRun();
+    }
+}
+
 TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
 {
     for (UINT key : {VK_ESCAPE, VK_RETURN}) {
