@@ -5,8 +5,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -617,10 +620,20 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
     window.show();
     QWidget* pet = petWindow();
     QStringList reports;
+    QString copied;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             reports << box->text();
+            // The player can select the report and copy it, to send it on,
+            // with the keyboard as with the mouse.
+            QApplication::clipboard()->clear();
+            if (auto* text = box->findChild<QLabel*>("qt_msgbox_label")) {
+                text->setFocus();
+                QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+            }
+            copied = QApplication::clipboard()->text();
             clock.runUntil(std::chrono::seconds(10)); // ticks fall behind the box
             box->accept();
         }
@@ -628,11 +641,28 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
     watch.start(10);
     QTimer::singleShot(0, [&] { click(pet, "pul4"); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(application.run(), 1);
+    // Also written on standard error, for a player who started the game from
+    // a terminal and for the logs.
+    const fs::path errors = guard::folder().freshFolder("stderr") / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDERR_FILENO);
+    const int status = application.run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(file);
+    EXPECT_EQ(status, 1);
     ASSERT_EQ(reports.size(), 1) << "one box, however many ticks fell behind it";
     EXPECT_TRUE(reports[0].contains(QString::fromUtf8(GetParam().reported))) << reports[0].toStdString();
     EXPECT_TRUE(reports[0].contains(QString::fromUtf8("Il programma verrà chiuso.")));
     EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
+    EXPECT_TRUE(copied.contains(QString::fromUtf8(GetParam().reported))) << "copied: " << copied.toStdString();
+    std::ifstream written(errors);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(GetParam().reported), std::string::npos) << "standard error: " << text;
+    guard::remove(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Qt, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());

@@ -104,7 +104,7 @@ void showFailure(const std::string& caption, const std::string& message) noexcep
     std::fprintf(stderr, "%s\n", message.c_str());
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(message),
                     QMessageBox::Ok, QApplication::activeWindow());
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard); // to copy and send on
     box.exec();
 }
 
