@@ -750,6 +750,46 @@ TEST_F(Win32Windows, KeysDoWhatThePlayerExpects)
     }
 }
 
+// While the about window is up, the pet window takes no keys and no clicks:
+// not its shortcuts (Ctrl+A would open a second about window, Ctrl+E end the
+// program), not its buttons. The input is queued before the about window's
+// own loop starts, and reaches the pet window's controls inside it.
+TEST_F(Win32Windows, WhileTheAboutWindowIsUpThePetWindowTakesNoInput)
+{
+    Form2::show();
+    HWND top = petWindow();
+    HWND line = find(top, {"testo", "", {}, true}), nascita = find(top, {"pul4", "Nascita", {}, true});
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    for (WPARAM key : {WPARAM('A'), WPARAM('E')}) {
+        PostMessageW(line, WM_KEYDOWN, key, 1);
+        PostMessageW(line, WM_KEYUP, key, 0xC0000001);
+    }
+    PostMessageW(nascita, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(nascita, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    // A timer's message comes only once the queue is empty: the about
+    // windows up are counted after all the input has been handled.
+    static int aboutWindows;
+    aboutWindows = 0;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        HWND about = nullptr;
+        while ((about = FindWindowExW(nullptr, about, L"CovarellaWindow", L"Informazioni sull'autore")))
+            ++aboutWindows;
+        for (int i = 0; i < aboutWindows; ++i)
+            PostMessageW(FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore"), WM_CLOSE, 0, 0);
+    });
+    Form3::showModal();
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(aboutWindows, 1) << "Ctrl+A opened no second about window";
+    EXPECT_TRUE(IsWindow(top) && !tk::ending()) << "Ctrl+E did not end the program";
+    EXPECT_TRUE(IsWindowVisible(nascita)) << "the click on Nascita hatched nothing";
+    EXPECT_TRUE(IsWindowEnabled(top)) << "the pet window takes input again";
+}
+
 TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
 {
     for (UINT key : {VK_ESCAPE, VK_RETURN}) {

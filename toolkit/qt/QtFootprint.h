@@ -23,4 +23,7 @@ void drawOnThisThread(QPainter& painter, const QImage& image);
 // Qt keeps no image of what its style draws.
 void keepNoStyleImages();
 
+// Memory the size of a picture goes back to the system once it is freed.
+void returnPictureMemory();
+
 } // namespace tk::qt

@@ -506,9 +506,24 @@ void Win32Window::OnDpiChanged(UINT newDpi, const RECT& suggested)
     place();
 }
 
+namespace {
+
+bool isInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        || (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+} // namespace
+
 void dispatchMessage(MSG& message)
 {
     Win32Window* window = Win32Window::owning(message.hwnd);
+    // A window that a modal one has disabled takes no keys and no clicks,
+    // not even its shortcuts. Windows sends it none; Wine with no window
+    // manager may still send it what the X server gives it.
+    if (window && isInput(message.message) && !IsWindowEnabled(GetAncestor(message.hwnd, GA_ROOT)))
+        return;
     if (window && window->preTranslate(message))
         return;
     TranslateMessage(&message);
