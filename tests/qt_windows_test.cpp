@@ -36,6 +36,7 @@
 #include "Support.h"
 #include "toolkit/Application.h"
 #include "toolkit/BmpCheck.h"
+#include "toolkit/Dispatch.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
 #include "toolkit/qt/QtControls.h"
@@ -862,6 +863,65 @@ TEST_F(Windows, KeysDoWhatThePlayerExpects)
         tk::WindowCore::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// While the about window is up, the pet window takes no keys and no clicks
+// that come from the window system: not its shortcuts (Ctrl+A would open a
+// second about window, Ctrl+E end the program), not its buttons.
+TEST_F(Windows, WhileTheAboutWindowIsUpThePetWindowTakesNoInput)
+{
+    Form2::show();
+    QWidget* pet = petWindow();
+    QWidget* nascita = control(pet, "pul4");
+    int aboutWindows = 0;
+    QTimer::singleShot(20, [&] {
+        QWindow* petScreen = pet->windowHandle();
+        QTest::keyClick(petScreen, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(petScreen, Qt::Key_E, Qt::ControlModifier);
+        QTest::mouseClick(petScreen, Qt::LeftButton, {}, nascita->mapTo(pet, nascita->rect().center()));
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            aboutWindows += w->isVisible() && w->windowTitle() == "Informazioni sull'autore";
+        topLevel("Informazioni sull'autore")->close();
+    });
+    Form3::showModal();
+    EXPECT_EQ(aboutWindows, 1) << "Ctrl+A opened no second about window";
+    EXPECT_FALSE(tk::ending()) << "Ctrl+E did not end the program";
+    EXPECT_FALSE(nascita->isHidden()) << "the click on Nascita hatched nothing";
+}
+
+// A screen reader may open the about window with no window active; once it
+// is closed, the pet window is as it was.
+TEST_F(Windows, TheAboutWindowOpenedWithNoWindowActiveClosesCleanly)
+{
+    Form2::show();
+    QWidget* pet = petWindow();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QAction* about = nullptr;
+    for (QAction* action : pet->findChildren<QAction*>())
+        if (action->text() == "Informazioni sull' autore")
+            about = action;
+    ASSERT_NE(about, nullptr);
+    // Nothing makes the about window active either: it is found as it is.
+    auto aboutShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Informazioni sull'autore")
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    bool opened = false;
+    QTimer::singleShot(20, [&] {
+        if (QWidget* shown = aboutShown()) {
+            opened = true;
+            shown->close();
+        }
+    });
+    about->trigger(); // returns once the about window is closed
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(aboutShown(), nullptr);
+    EXPECT_TRUE(pet->isVisible());
+    EXPECT_FALSE(tk::ending());
 }
 
 class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
