@@ -76,7 +76,6 @@ public:
         QApplication::setWindowIcon(qt::windowIcon());
         QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
-        qt::keepNoStyleImages();
         qt::returnPictureMemory();
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);

@@ -2,7 +2,7 @@
 // Where the Linux build draws, reads or keeps something its own way rather
 // than Qt's. Each one is here for one figure of bench/run, the game's memory
 // in play against the bare refresh window's (target: at most 1 MiB more),
-// and stays only while the bench shows that figure worse without it. What
+// and stays only while the bench shows that target missed without it. What
 // each must keep true:
 // - No PNG picture is decoded while the program runs: Qt's PNG decoder keeps
 //   its library's pages in memory from the first one on. Fusion draws the
@@ -11,7 +11,6 @@
 // - Qt's pool of threads never starts: its threads keep their stacks and
 //   heaps for the rest of the run. Qt blends a translucent run of more than a
 //   few dozen rows, or converts a large picture, on that pool.
-// - Qt keeps no image of the buttons and frames its style draws.
 // - Memory the size of a picture goes back to the system once the picture
 //   is done with, not into the C library's heap.
 #include <QFile>
@@ -19,7 +18,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -146,10 +144,6 @@ void drawOnThisThread(QPainter& painter, const QImage& image)
     for (int top = 0; top < image.height(); top += rows)
         painter.drawImage(0, top, image.copy(0, top, image.width(), std::min(rows, image.height() - top)));
 }
-
-// These windows are drawn rarely (shown, hovered, the focus moving on), and
-// drawing their buttons and frames afresh then costs nothing a player sees.
-void keepNoStyleImages() { QPixmapCache::setCacheLimit(0); }
 
 // Every refresh reads a file whole and converts it into a new image, and
 // frees the file and the image it replaces. glibc maps a block that large
