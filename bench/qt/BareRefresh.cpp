@@ -25,7 +25,6 @@
 #include <span>
 
 #include "toolkit/BmpCheck.h"
-#include "toolkit/qt/QtFootprint.h"
 
 namespace {
 
@@ -64,7 +63,6 @@ struct Aligned {
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    tk::qt::returnPictureMemory(); // as the game does: it frees its pictures the same way
     if (argc < 5)
         return 2;
     const int count = std::atoi(argv[1]), period = std::atoi(argv[2]);

@@ -76,7 +76,7 @@ public:
         QApplication::setWindowIcon(qt::windowIcon());
         QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
-        qt::returnPictureMemory();
+        qt::keepNoStyleImages();
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);
         QApplication::installTranslator(&italian);

@@ -11,20 +11,18 @@
 // - Qt's pool of threads never starts: its threads keep their stacks and
 //   heaps for the rest of the run. Qt blends a translucent run of more than a
 //   few dozen rows, or converts a large picture, on that pool.
-// - Memory the size of a picture goes back to the system once the picture
-//   is done with, not into the C library's heap.
+// - Qt keeps no image of the buttons and frames its style draws.
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 #include "QtFootprint.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -145,12 +143,8 @@ void drawOnThisThread(QPainter& painter, const QImage& image)
         painter.drawImage(0, top, image.copy(0, top, image.width(), std::min(rows, image.height() - top)));
 }
 
-// Every refresh reads a file whole and converts it into a new image, and
-// frees the file and the image it replaces. glibc maps a block that large
-// from the system and unmaps it when freed, but it then raises the size it
-// does so from to that block's, and keeps up to twice as much freed memory in
-// its heap from then on. A fixed threshold, its starting one, keeps it from
-// moving.
-void returnPictureMemory() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+// These windows are drawn rarely (shown, hovered, the focus moving on), and
+// drawing their buttons and frames afresh then costs nothing a player sees.
+void keepNoStyleImages() { QPixmapCache::setCacheLimit(0); }
 
 } // namespace tk::qt

@@ -20,7 +20,7 @@ QIcon windowIcon();
 // Draws a picture of few colours at the painter's top-left corner.
 void drawOnThisThread(QPainter& painter, const QImage& image);
 
-// Memory the size of a picture goes back to the system once it is freed.
-void returnPictureMemory();
+// Qt keeps no image of what its style draws.
+void keepNoStyleImages();
 
 } // namespace tk::qt
