@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,29 +51,13 @@ struct BmpHeader {
     std::uint64_t tableEnd() const;
 };
 
-// Memory for a picture file read whole, starting on a page: the system
-// copies a file into such memory several times faster than into memory
-// that starts part-way into a page, which is what the allocator gives.
-template <typename T>
-struct PageAligned {
-    using value_type = T;
-    static constexpr std::align_val_t page{4096};
-    PageAligned() = default;
-    template <typename U>
-    PageAligned(const PageAligned<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), page)); }
-    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, page); }
-    friend bool operator==(const PageAligned&, const PageAligned&) { return true; }
-};
-using FileBytes = std::vector<std::uint8_t, PageAligned<std::uint8_t>>;
-
 // A picture file that has passed the check, with its parsed headers. Pixels
 // in colour masks have been rewritten as plain 32-bit ones: the platforms'
 // decoders read unusual masks (3 bits of red, 10 of blue...) each its own
 // way, some wrongly; plain pixels they all read alike.
 struct CheckedBmp {
     BmpHeader header;
-    FileBytes bytes; // the whole file
+    std::vector<std::uint8_t> bytes; // the whole file
 };
 
 // Why these bytes are not a BMP file we show, in Italian; nothing if they are.
