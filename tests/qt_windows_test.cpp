@@ -855,11 +855,13 @@ TEST_F(Windows, KeysDoWhatThePlayerExpects)
         QApplication::processEvents();
         QWidget* pet = petWindow();
         EXPECT_EQ(pet != nullptr, r.petWindowAfter) << r.story;
-        if (std::string_view(r.window) == "title")
+        if (std::string_view(r.window) == "title") {
             EXPECT_EQ(topLevel("Covarella") != nullptr && topLevel("Covarella") != pet, !r.petWindowAfter)
                 << r.story << ": the title window";
-        if (r.picture)
+        }
+        if (r.picture) {
             EXPECT_TRUE(shows(control(pet, "img"), file(*r.picture))) << r.story;
+        }
         tk::WindowCore::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -41,6 +41,7 @@ struct PictureFile {
 };
 
 // Where a root-relative picture path such as "\covarella\uovo.bmp" lies.
+// Throws PictureError naming the path if the picture folder cannot be found.
 PictureFile pictureFile(std::string_view rootRelativePath);
 
 // A picture file, open for reading.

@@ -6,7 +6,7 @@ import subprocess
 import sys
 import unittest
 
-from game import PetGameTests
+from game import NASCITA, PetGameTests
 from guard import RunFolder
 
 BUILD = sys.argv.pop(1)
@@ -41,12 +41,31 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         self.assertIn('<release version="1.0.0"', metainfo)
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "man", "man6", "covarella.6")))
 
+    def test_a_program_that_cannot_read_its_own_path_reports_it_at_the_first_picture(self):
+        # With /proc hidden, in a mount namespace of its own, the program
+        # cannot tell where it lies, nor so where its pictures lie: it says
+        # so, rather than look in a folder of its own guessing.
+        self.hide_proc = True
+        program, _ = self.open_pet_window()
+        self.desktop.click(*NASCITA)
+        self.assertTrue(self.desktop.wait_for(lambda: len(self.desktop.windows("Covarella")) == 2),
+                        "a message box beside the pet window")
+        self.desktop.key("Return")
+        self.assertEqual(program.wait(timeout=10), 1)
+        report = program.stderr.read()
+        self.assertIn("Impossibile caricare l'immagine", report)
+        self.assertIn("\\covarella\\uovo.bmp", report)
+        self.assertIn("la cartella del programma non si può trovare", report)
+
     def launch(self, with_pictures):
         if not with_pictures:
             self.folder.remove(os.path.join(self.prefix, "share", "covarella"))
             self.addCleanup(self.install)
-        return subprocess.Popen([os.path.join(self.prefix, "bin", "covarella")], env=self.desktop.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        command = [os.path.join(self.prefix, "bin", "covarella")]
+        if getattr(self, "hide_proc", False):
+            command = ["unshare", "--mount", "--fork", "sh", "-c", 'mount -t tmpfs none /proc && exec "$0"'] + command
+        return subprocess.Popen(command, env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,14 @@ namespace tk::platform {
 
 namespace {
 
-std::string programFolder()
+// Nothing where the program cannot read its own path (no /proc): the
+// picture folder is then unknown, and is not guessed.
+std::optional<std::string> programFolder()
 {
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0)
-        return ".";
+    if (length <= 0 || program[0] != '/')
+        return std::nullopt;
     const std::string path(program, std::size_t(length));
     return path.substr(0, path.rfind('/'));
 }
@@ -79,8 +82,10 @@ PictureFile pictureFile(std::string_view rootRelativePath)
 {
     std::string relative(rootRelativePath);
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    static const std::string root = programFolder() + "/" + COVARELLA_DATA_FROM_PROGRAM;
-    const std::string file = normal(root + "/" + relative);
+    static const std::optional<std::string> folder = programFolder();
+    if (!folder)
+        throw PictureError(std::string(rootRelativePath), "la cartella del programma non si può trovare");
+    const std::string file = normal(*folder + "/" + COVARELLA_DATA_FROM_PROGRAM + "/" + relative);
     return {file, file};
 }
 
