@@ -499,8 +499,22 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
     window.show();
     const UINT_PTR watch = SetTimer(nullptr, 0, 50, closeReport);
     PostMessageW(find(petWindow(), petControls[0]), BM_CLICK, 0, 0);
+    // Also written on standard error, for a player who started the game
+    // from a console and for the logs.
+    const fs::path errors = guard::folder().freshFolder("stderr") / "stderr.txt";
+    HANDLE file = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, file);
     EXPECT_EQ(application.run(), 1);
+    SetStdHandle(STD_ERROR_HANDLE, saved);
+    CloseHandle(file);
     KillTimer(nullptr, watch);
+    std::ifstream written(errors, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    written.close();
+    EXPECT_NE(text.find(GetParam().reported), std::string::npos) << "standard error: " << text;
+    guard::remove(errors);
     ASSERT_EQ(reports.size(), 1u) << "one box, however many ticks fell behind it";
     const std::string reported = GetParam().reported;
     EXPECT_NE(reports[0].find(std::wstring(reported.begin(), reported.end())), std::wstring::npos);
