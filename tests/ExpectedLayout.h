@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 struct PixelRect {
@@ -37,6 +38,29 @@ inline constexpr ExpectedControl petControls[] = {
     {"Frame", "", {120, 0, 425, 369}, true},
     {"img", "", {8, 16, 409, 345}, true},
     {"testo", "", {120, 376, 425, 33}, true},
+};
+
+// A place as the windows were designed, in twips (1440 to the inch). On a
+// screen of any scale each of its four numbers is the nearest whole pixel.
+struct TwipsRect {
+    int left, top, width, height;
+    PixelRect at(int dpi) const
+    {
+        auto px = [dpi](int twips) { return int(std::lround(twips * dpi / 1440.0)); };
+        return {px(left), px(top), px(width), px(height)};
+    }
+};
+
+struct DesignedControl {
+    const char* name;
+    TwipsRect place; // in the client area, the picture box's too
+};
+
+inline constexpr DesignedControl titleDesign[] = {{"Command1", {2160, 5160, 972, 492}}};
+inline constexpr DesignedControl petDesign[] = {
+    {"pul4", {120, 360, 1212, 612}},   {"pul3", {120, 1560, 1212, 612}}, {"pul2", {120, 2760, 1212, 612}},
+    {"pul6", {120, 3960, 1212, 612}},  {"pul9", {120, 5160, 1212, 612}}, {"Frame", {1800, 0, 6372, 5532}},
+    {"img", {1920, 240, 6132, 5172}},  {"testo", {1800, 5640, 6372, 492}},
 };
 
 // Each place is exact at 96 dpi: twips/15, rounded as the toolkit rounds.

@@ -30,6 +30,7 @@
 
 #include "BmpCorpus.h"
 #include "BmpSuiteReferences.h"
+#include "Desk.h"
 #include "ExpectedLayout.h"
 #include "PetWindowPlay.h"
 #include "ScreenScale.h"
@@ -274,8 +275,8 @@ TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
 }
 
 // Every picture at the screen's scale: a telling pixel of each sits where
-// the scale puts it. Run at 96 dpi with the rest, and on its own at 144 and
-// 192 (QT_SCALE_FACTOR 1.5 and 2).
+// the scale puts it. Run at 96 dpi with the rest, and on its own at 144,
+// 168, 192 and 288 (QT_SCALE_FACTOR 1.5 to 3).
 TEST_F(Windows, EachPictureSitsWhereTheScreensScalePutsIt)
 {
     const int dpi = testDpi();
@@ -946,4 +947,75 @@ TEST_P(AboutWindowKey, ClosesTheAboutWindow)
 INSTANTIATE_TEST_SUITE_P(Qt, AboutWindowKey, testing::Values(Qt::Key_Escape, Qt::Key_Return),
                          [](const auto& info) { return info.param == Qt::Key_Escape ? "Escape" : "Return"; });
 
+
+// The screen as the Qt build shows it: places in Qt's device-independent
+// pixels, shots in the screen's own.
+class QtDesk final : public Desk {
+public:
+    QtDesk()
+    {
+        guard::remove(pictureFolder());
+        layOutPictures(ASSETS_DIR);
+    }
+
+    int layoutDpi() override { return 96; }
+    int screenDpi() override { return qRound(QGuiApplication::primaryScreen()->devicePixelRatio() * 96); }
+
+    PixelRect place(const tk::Layout& layout, std::string_view control) override
+    {
+        QWidget* client = clientOf(layout);
+        auto* w = client ? client->findChild<QWidget*>(QString::fromUtf8(control.data(), qsizetype(control.size())))
+                         : nullptr;
+        if (!w) {
+            ADD_FAILURE() << "no control " << control;
+            return {};
+        }
+        const QPoint at = w->mapTo(client, QPoint(0, 0));
+        return {at.x(), at.y(), w->width(), w->height()};
+    }
+
+    Shot shot(const tk::Layout& layout) override
+    {
+        QWidget* client = clientOf(layout);
+        return client ? shotOf(client->grab().toImage()) : Shot{};
+    }
+
+    Shot embedded(tk::EmbeddedPicture picture) override
+    {
+        return shotOf(QImage(picture == tk::EmbeddedPicture::title ? ":/covarella/title.bmp" : ":/covarella/about.bmp"));
+    }
+
+private:
+    // The client area of the window shown for `layout`: the one with its
+    // caption that holds its first control.
+    static QWidget* clientOf(const tk::Layout& layout)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromUtf8(layout.caption.data(), qsizetype(layout.caption.size()))
+                && !qobject_cast<QMessageBox*>(w)
+                && (layout.controls.empty()
+                    || w->findChild<QWidget*>(QString::fromUtf8(layout.controls[0].name.data(),
+                                                                qsizetype(layout.controls[0].name.size()))))) {
+                Windows::active(w);
+                return w->findChild<QWidget*>("client");
+            }
+        ADD_FAILURE() << "no window " << layout.caption << " on screen";
+        return nullptr;
+    }
+
+    static Shot shotOf(const QImage& image)
+    {
+        const QImage plain = image.convertToFormat(QImage::Format_RGB32);
+        Shot shot{plain.width(), plain.height(), {}};
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                shot.pixels.push_back(plain.pixel(x, y) & 0xFFFFFFu);
+        return shot;
+    }
+
+    tk::Application application;
+};
+
 } // namespace
+
+std::unique_ptr<Desk> makeDesk() { return std::make_unique<QtDesk>(); }

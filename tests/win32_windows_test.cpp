@@ -16,6 +16,7 @@
 #include "assets/resource.h"
 #include "BmpCorpus.h"
 #include "BmpSuiteReferences.h"
+#include "Desk.h"
 #include "ExpectedLayout.h"
 #include "PetWindowPlay.h"
 #include "ScreenScale.h"
@@ -565,7 +566,8 @@ TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
 
 // Every picture at the screen's scale: a telling pixel of each sits where
 // the scale puts it, read back from the screen. Run at 96 dpi with the rest,
-// and on its own at 144 and 192 (Wine's LogPixels, in a prefix of its own).
+// and on its own at 144, 168, 192 and 288 (Wine's LogPixels, in a prefix of
+// its own).
 TEST_F(Win32Windows, EachPictureSitsWhereTheScreensScalePutsIt)
 {
     const int dpi = testDpi();
@@ -819,3 +821,108 @@ TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
 }
 
 } // namespace
+
+namespace {
+
+// The screen as the Win32 build shows it: every place and shot in the
+// screen's own pixels, for the build lays out at the screen's DPI.
+class Win32Desk final : public Desk {
+public:
+    Win32Desk()
+    {
+        guard::remove(pictureFolder());
+        layOutPictures(ASSETS_DIR);
+    }
+
+    int layoutDpi() override { return screenDpi(); }
+    int screenDpi() override
+    {
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return dpi;
+    }
+
+    PixelRect place(const tk::Layout& layout, std::string_view name) override
+    {
+        HWND top = windowOf(layout);
+        HWND control = top ? controlOf(top, layout, name) : nullptr;
+        if (!control) {
+            ADD_FAILURE() << "no control " << name;
+            return {};
+        }
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+        return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+    }
+
+    Shot shot(const tk::Layout& layout) override
+    {
+        HWND top = windowOf(layout);
+        if (!top)
+            return {};
+        RECT client;
+        GetClientRect(top, &client);
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        HDC from = GetDC(top);
+        HDC into = CreateCompatibleDC(from);
+        HBITMAP bitmap = CreateCompatibleBitmap(from, client.right, client.bottom);
+        const HGDIOBJ old = SelectObject(into, bitmap);
+        BitBlt(into, 0, 0, client.right, client.bottom, from, 0, 0, SRCCOPY);
+        SelectObject(into, old);
+        Shot shot{int(client.right), int(client.bottom), pixelsOf(bitmap)};
+        DeleteObject(bitmap);
+        DeleteDC(into);
+        ReleaseDC(top, from);
+        return shot;
+    }
+
+    Shot embedded(tk::EmbeddedPicture picture) override
+    {
+        auto* bitmap = static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(picture == tk::EmbeddedPicture::title ? IDB_TITLE : IDB_ABOUT),
+                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        BITMAP size{};
+        GetObjectW(bitmap, sizeof size, &size);
+        Shot shot{size.bmWidth, size.bmHeight, pixelsOf(bitmap)};
+        DeleteObject(bitmap);
+        return shot;
+    }
+
+private:
+    static std::wstring wide(std::string_view text) { return {text.begin(), text.end()}; }
+
+    // The window shown for `layout`: the one with its caption that holds its
+    // first control.
+    static HWND windowOf(const tk::Layout& layout)
+    {
+        const std::wstring caption = wide(layout.caption);
+        for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
+             top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
+            if (IsWindowVisible(top) && (layout.controls.empty() || controlOf(top, layout, layout.controls[0].name)))
+                return top;
+        ADD_FAILURE() << "no window " << layout.caption << " on screen";
+        return nullptr;
+    }
+
+    // A control as a user's tool would find it: by its class and caption.
+    static HWND controlOf(HWND top, const tk::Layout& layout, std::string_view name)
+    {
+        for (const tk::Control& c : layout.controls)
+            if (c.name == name)
+                switch (c.kind) {
+                case tk::Kind::PictureBox: return FindWindowExW(top, nullptr, L"CovarellaPicture", nullptr);
+                case tk::Kind::TextBox: return FindWindowExW(top, nullptr, L"Edit", nullptr);
+                case tk::Kind::Button:
+                case tk::Kind::Frame: return FindWindowExW(top, nullptr, L"Button", wide(c.text).c_str());
+                }
+        return nullptr;
+    }
+
+    tk::Application application;
+};
+
+} // namespace
+
+std::unique_ptr<Desk> makeDesk() { return std::make_unique<Win32Desk>(); }

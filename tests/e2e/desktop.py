@@ -16,9 +16,11 @@ from guard import RunFolder
 
 
 class Desktop:
-    def __init__(self):
+    def __init__(self, size="1280x1024"):
+        """A screen of `size` pixels; a denser screen needs more of them to
+        hold the same windows."""
         self.folder = RunFolder("covarella-desktop-")
-        self.xvfb, number = self._start_server()
+        self.xvfb, number = self._start_server(size)
         # Qt's run-time folder, which it would otherwise make in /tmp.
         self.env = dict(os.environ, DISPLAY=":%d" % number, XDG_RUNTIME_DIR=self.folder.folder("runtime", mode=0o700))
         self.env.pop("QT_QPA_PLATFORM", None)
@@ -26,12 +28,12 @@ class Desktop:
         self.shots = self.folder.folder("shots")
 
     @staticmethod
-    def _start_server():
+    def _start_server(size):
         """Xvfb on the first display number nobody holds."""
         for number in range(100 + os.getpid() % 200, 1000):
             if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
                 continue
-            server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", size + "x24", "-nolisten", "tcp",
                                        "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             end = time.monotonic() + 10
             while server.poll() is None and time.monotonic() < end:

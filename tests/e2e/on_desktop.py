@@ -22,9 +22,11 @@ drive = RunFolder("covarella-drive-")
 try:
     shutil.copytree(pictures, drive.join("covarella"))
     wine.map_drive(prefix, "P", drive.path)
+    dpi = int(os.environ.get("COVARELLA_TEST_DPI", "96"))
     if "COVARELLA_TEST_DPI" in os.environ:
-        wine.set_dpi(prefix, int(os.environ["COVARELLA_TEST_DPI"]))
-    desktop = Desktop()
+        wine.set_dpi(prefix, dpi)
+    # A screen as much larger as the windows grow: 1280 x 1024 at 96 dpi.
+    desktop = Desktop("%dx%d" % (1280 * dpi // 96, 1024 * dpi // 96))
     try:
         env = dict(wine.environment(prefix, desktop.env), COVARELLA_TEST_RUN="P:\\")
         status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive.path, env=env, timeout=240).returncode

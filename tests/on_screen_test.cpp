@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The windows as the player sees them, read from the screen's pixels and the
+// controls' places: the same scenarios on both builds, each through its own
+// Desk. ctest runs them at 96 dpi with the rest and again at 144, 168, 192
+// and 288, where a one-twip slip in a layout shows that 96 dpi rounds away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Desk.h"
+#include "ScreenScale.h"
+#include "toolkit/Window.h"
+#include "windows/Form1.h"
+#include "windows/Form2.h"
+#include "windows/Form3.h"
+
+namespace {
+
+class OnScreen : public testing::Test {
+protected:
+    std::unique_ptr<Desk> desk = makeDesk();
+
+    // A point of the layout in the screen's pixels.
+    int onScreen(int layoutPixels) { return layoutPixels * desk->screenDpi() / desk->layoutDpi(); }
+};
+
+std::string colour(std::uint32_t rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(rgb));
+    return text;
+}
+
+int brightness(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF); }
+
+TEST(OnScreenScale, IsTheOneTheRunnerSetUp)
+{
+    EXPECT_EQ(makeDesk()->screenDpi(), testDpi());
+}
+
+TEST_F(OnScreen, EveryControlSitsInItsDesignedPlaceToThePixel)
+{
+    const int dpi = desk->layoutDpi();
+    tk::Window& title = tk::load(Form1::layout);
+    title.show();
+    for (const DesignedControl& c : titleDesign)
+        EXPECT_EQ(desk->place(Form1::layout, c.name), c.place.at(dpi)) << "the title window's " << c.name;
+    Form2::show();
+    title.unload(); // only once another window is loaded, or the program ends
+    for (const DesignedControl& c : petDesign)
+        EXPECT_EQ(desk->place(Form2::layout, c.name), c.place.at(dpi)) << "the pet window's " << c.name;
+}
+
+TEST_F(OnScreen, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
+{
+    Form2::show();
+    const Shot shot = desk->shot(Form2::layout);
+    const int dpi = desk->screenDpi();
+    // Between the buttons and the frame, and in the corner above the first button.
+    for (const TwipsRect point : {TwipsRect{1560, 2400, 0, 0}, TwipsRect{30, 30, 0, 0}})
+        EXPECT_EQ(colour(shot.at(point.at(dpi).left, point.at(dpi).top)), "#C0C0C0")
+            << "the ground at " << point.left << ", " << point.top << " twips";
+
+    const PixelRect box = desk->place(Form2::layout, "img");
+    const int left = onScreen(box.left), top = onScreen(box.top);
+    const int right = onScreen(box.left + box.width) - 1, bottom = onScreen(box.top + box.height) - 1;
+    const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+    const int ground = brightness(0xC0C0C0);
+    EXPECT_LT(brightness(shot.at(left, middleY)), ground) << "the box's left edge is in shadow";
+    EXPECT_LT(brightness(shot.at(middleX, top)), ground) << "the box's top edge is in shadow";
+    EXPECT_GT(brightness(shot.at(right, middleY)), ground) << "the box's right edge catches the light";
+    EXPECT_GT(brightness(shot.at(middleX, bottom)), ground) << "the box's bottom edge catches the light";
+}
+
+// At 96 dpi every pixel the client area shows outside its controls is the
+// picture's, its first row and column included;
+// at other scales the picture is resampled, and its top-left pixel is the
+// picture's own.
+TEST_F(OnScreen, TheTitleAndAboutPicturesStartAtTheClientAreasTopLeftPixel)
+{
+    struct Case {
+        const char* window;
+        const tk::Layout& layout;
+        tk::EmbeddedPicture picture;
+    };
+    for (const Case& c : {Case{"the title window", Form1::layout, tk::EmbeddedPicture::title},
+                          Case{"the about window", Form3::layout, tk::EmbeddedPicture::about}}) {
+        tk::load(c.layout).show(); // the about window over the title window
+        const Shot shot = desk->shot(c.layout);
+        const Shot picture = desk->embedded(c.picture);
+        EXPECT_EQ(colour(shot.at(0, 0)), colour(picture.at(0, 0))) << c.window << ": its top-left pixel";
+        if (desk->screenDpi() == 96) {
+            std::vector<PixelRect> covered; // the controls over the picture
+            for (const tk::Control& control : c.layout.controls)
+                covered.push_back(desk->place(c.layout, control.name));
+            auto underAControl = [&](int x, int y) {
+                return std::any_of(covered.begin(), covered.end(), [&](const PixelRect& r) {
+                    return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+                });
+            };
+            int off = 0;
+            // The client area may crop the picture; what it shows is the picture's.
+            for (int y = 0; y < std::min(picture.height, shot.height); ++y)
+                for (int x = 0; x < std::min(picture.width, shot.width); ++x)
+                    if (!underAControl(x, y) && shot.at(x, y) != picture.at(x, y) && off++ == 0)
+                        ADD_FAILURE() << c.window << ": first difference at " << x << ", " << y << ": "
+                                      << colour(shot.at(x, y)) << " instead of " << colour(picture.at(x, y));
+            EXPECT_EQ(off, 0) << c.window << ": pixels not the picture's";
+        }
+    }
+}
+
+} // namespace
