@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -669,14 +670,21 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(Qt, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
 
-TEST_F(Windows, TheSpeechLinesContextMenuIsInItalian)
+// Qt's own texts in Italian: the speech line's context menu. (The failure
+// report's text gives no menu: it is copied with the keys.) Run with the rest,
+// and again with Qt's Italian catalogue hidden from the program
+// (COVARELLA_TEST_NO_CATALOGUE).
+TEST_F(Windows, QtsOwnTextsReadInItalian)
 {
+    const bool catalogue =
+        QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm"));
+    EXPECT_EQ(catalogue, std::getenv("COVARELLA_TEST_NO_CATALOGUE") == nullptr) << "Qt's Italian catalogue at hand";
     Form2::show();
     std::unique_ptr<QMenu> menu(control<QLineEdit>(petWindow(), "testo")->createStandardContextMenu());
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << action->text().remove('&').section('\t', 0, 0);
-    for (const char* italian : {"Annulla", "Taglia", "Copia", "Incolla", "Seleziona tutto"})
+    for (const char* italian : {"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(italian))) << italian << " in " << texts.join(", ").toStdString();
 }
 

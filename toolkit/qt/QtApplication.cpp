@@ -44,7 +44,7 @@ public:
         if (found)
             return catalogue.translate(context, source, disambiguation, n);
         static const std::pair<const char*, const char*> texts[] = {
-            {"&Undo", "&Annulla"},  {"&Redo", "&Ripeti"}, {"Cu&t", "&Taglia"},
+            {"&Undo", "&Annulla"},  {"&Redo", "&Rifai"}, {"Cu&t", "&Taglia"},
             {"&Copy", "&Copia"},    {"&Paste", "&Incolla"}, {"Delete", "Elimina"},
             {"Select All", "Seleziona tutto"},
         };
