@@ -806,6 +806,65 @@ TEST_F(Win32Windows, WhileTheAboutWindowIsUpThePetWindowTakesNoInput)
     EXPECT_TRUE(IsWindowEnabled(top)) << "the pet window takes input again";
 }
 
+// A screen reader may open the about window with no window of the program
+// active: another program's window is, here one on a thread of its own. Once
+// it is closed, the pet window is as it was.
+TEST_F(Win32Windows, TheAboutWindowOpenedWithNoWindowActiveClosesCleanly)
+{
+    Form2::show();
+    HWND top = petWindow();
+    HANDLE activated = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct Other {
+        HANDLE activated, done;
+    } other{activated, done};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* o = static_cast<Other*>(p);
+            HWND w = CreateWindowExW(0, L"STATIC", L"Un altro programma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                     100, nullptr, nullptr, nullptr, nullptr);
+            SetForegroundWindow(w);
+            SetActiveWindow(w);
+            SetEvent(o->activated);
+            MSG m;
+            while (WaitForSingleObject(o->done, 0) == WAIT_TIMEOUT)
+                if (MsgWaitForMultipleObjects(1, &o->done, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+                    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+                        DispatchMessageW(&m);
+            DestroyWindow(w);
+            return 0;
+        },
+        &other, 0, nullptr);
+    WaitForSingleObject(activated, 5000);
+    // This thread learns of it from its messages.
+    for (DWORD start = GetTickCount(); GetActiveWindow() && GetTickCount() - start < 5000;) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        Sleep(10);
+    }
+    ASSERT_EQ(GetActiveWindow(), nullptr) << "a window of this thread is still active";
+
+    static int aboutWindows;
+    aboutWindows = 0;
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        if (HWND about = FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore")) {
+            ++aboutWindows;
+            PostMessageW(about, WM_CLOSE, 0, 0);
+        }
+    });
+    // As a screen reader's action on the menu item does: the command itself.
+    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetMenuItemID(GetSubMenu(GetMenu(top), 1), 0), 0), 0);
+    SetEvent(done);
+    WaitForSingleObject(thread, 5000);
+    for (HANDLE h : {thread, activated, done})
+        CloseHandle(h);
+    EXPECT_EQ(aboutWindows, 1) << "the about window came up";
+    EXPECT_FALSE(IsWindowVisible(FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore"))) << "and went";
+    EXPECT_TRUE(IsWindow(top) && IsWindowEnabled(top) && !tk::ending()) << "the pet window takes input again";
+}
+
 TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
 {
     for (UINT key : {VK_ESCAPE, VK_RETURN}) {
