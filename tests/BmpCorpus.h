@@ -138,7 +138,7 @@ struct Placed {
 struct File {
     const char* story;
     Bytes bytes;
-    bool shown; // the check lets it through, and both builds show it
+    bool accepted; // the check lets it through, and both builds show it
     friend void PrintTo(const File& f, std::ostream* os) { *os << f.story; }
 };
 

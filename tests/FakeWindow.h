@@ -44,7 +44,7 @@ protected:
     void setNativeText(std::size_t i, std::string_view text) override { texts[i] = text; }
     void setNativePicture(std::size_t, const tk::CheckedBmp&, const tk::platform::PictureFile& file) override
     {
-        drawn.push_back(std::filesystem::path(file.shown).filename().string());
+        drawn.push_back(std::filesystem::path(file.reportedAs).filename().string());
     }
     void setAccessibleName(std::size_t, std::string_view name) override { renamed.emplace_back(name); }
     void focus(std::size_t i) override { focused = control(i).name; }

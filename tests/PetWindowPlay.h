@@ -40,8 +40,7 @@ struct Game {
     friend void PrintTo(const Game& g, std::ostream* os) { *os << g.story; }
 };
 
-inline const std::set<Button> hatched{Button::pul3, Button::pul2, Button::pul6, Button::pul9};
-inline const std::set<Button> deadWithNascita{Button::pul4, Button::pul9};
+using namespace pet::buttons;
 
 // Answering every need of a pet hatched at 1 s, up to 45 s.
 inline std::vector<Move> caredForUntil45()

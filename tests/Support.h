@@ -56,6 +56,15 @@ inline void PrintTo(const std::set<Button>& buttons, std::ostream* os)
     *os << " shown";
 }
 
+// The five sets of buttons the pet window moves through, as a player sees them.
+namespace buttons {
+inline const std::set<Button> onlyNascita{Button::pul4}; // no pet: the window as it loads
+inline const std::set<Button> hatched{Button::pul3, Button::pul2, Button::pul6, Button::pul9}; // a pet to care for
+inline const std::set<Button> deadWithNascita{Button::pul4, Button::pul9}; // died of hunger or boredom
+inline const std::set<Button> onlyEutanasia{Button::pul9}; // died of sleepiness, or dead with Nascita hidden
+inline const std::set<Button> none{}; // the check hid Nascita with no pet hatched
+} // namespace buttons
+
 } // namespace pet
 
 namespace tk {
@@ -160,7 +169,7 @@ inline void expectProgramLooksInPictureFolder()
 {
     for (pet::Picture picture : allPictures) {
         const tk::platform::PictureFile looked = tk::platform::pictureFile(pet::picturePath(picture));
-        for (const std::string& where : {looked.path, looked.shown})
+        for (const std::string& where : {looked.path, looked.reportedAs})
             if (guard::resolved(where).empty() || guard::resolved(where) != guard::resolved(pictureOnDisk(picture)))
                 guard::stop("test guard refused to lay out the pictures: the program looks for " + where
                           + ", not for " + pictureOnDisk(picture).string() + " in this run's folder");

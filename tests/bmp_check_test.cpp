@@ -21,7 +21,7 @@ TEST_P(OwnCorpus, TheCheckLetsThroughExactlyTheFilesWeShow)
 {
     const corpus::File& file = GetParam();
     const std::optional<std::string> problem = tk::bmpProblem(file.bytes);
-    EXPECT_EQ(!problem.has_value(), file.shown) << problem.value_or("accepted");
+    EXPECT_EQ(!problem.has_value(), file.accepted) << problem.value_or("accepted");
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpCheck, OwnCorpus, testing::ValuesIn(corpus::files()), StoryName());

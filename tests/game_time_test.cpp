@@ -21,7 +21,7 @@ using pet::Button;
 using pet::Picture;
 using namespace std::chrono_literals;
 
-const std::set<Button> hatched{Button::pul3, Button::pul2, Button::pul6, Button::pul9};
+using namespace pet::buttons;
 
 class Game {
 public:
@@ -83,7 +83,7 @@ TEST(GameTime, ATypicalMinute)
     EXPECT_EQ(game.line(), "ho fame");
     game.at(60);
     EXPECT_EQ(game.onShow(), Picture::morte) << "a need still showing at the check kills";
-    EXPECT_EQ(game.shownButtons(), (std::set{Button::pul4, Button::pul9}));
+    EXPECT_EQ(game.shownButtons(), deadWithNascita);
     EXPECT_EQ(game.line(), "");
 }
 
@@ -97,12 +97,12 @@ TEST(GameTime, APetHatchedAtFiveSecondsAndNeverCaredForDiesAtTheFirstCheck)
     EXPECT_EQ(game.onShow(), Picture::pulcino);
     game.at(60);
     EXPECT_EQ(game.onShow(), Picture::morte);
-    EXPECT_EQ(game.shownButtons(), (std::set{Button::pul4, Button::pul9}));
+    EXPECT_EQ(game.shownButtons(), deadWithNascita);
     EXPECT_EQ(game.line(), "");
     game.at(119.999);
     EXPECT_EQ(game.onShow(), Picture::morte) << "with Nascita back, the death picture stays";
     game.at(120);
-    EXPECT_EQ(game.shownButtons(), std::set{Button::pul9}) << "the next check hides Nascita again";
+    EXPECT_EQ(game.shownButtons(), onlyEutanasia) << "the next check hides Nascita again";
     game.at(123);
     EXPECT_EQ(game.onShow(), Picture::pulcino);
 }
@@ -154,7 +154,7 @@ TEST(GameTime, DeathBySleepinessBringsTheChickBackAtOnce)
     EXPECT_EQ(std::vector(game.window.drawn.begin() + std::ptrdiff_t(before), game.window.drawn.end()),
               (std::vector<std::string>{"morte.bmp", "pulcino.bmp"}))
         << "the check shows the dead chick, and the refresh due with it, set later, the chick";
-    EXPECT_EQ(game.shownButtons(), std::set{Button::pul9}) << "Nascita stays hidden";
+    EXPECT_EQ(game.shownButtons(), onlyEutanasia) << "Nascita stays hidden";
     EXPECT_EQ(game.line(), "ho fame") << "its needs resume: the hunger tick comes after the check";
 }
 
@@ -178,7 +178,7 @@ TEST(GameTime, WithNoPetHatchedTheFirstCheckLetsOneAppear)
     EXPECT_EQ(game.line(), "ho fame") << "and the hunger tick due with it finds a pet";
     game.at(120);
     EXPECT_EQ(game.onShow(), Picture::morte);
-    EXPECT_EQ(game.shownButtons(), (std::set{Button::pul4})) << "a death by hunger brings Nascita back";
+    EXPECT_EQ(game.shownButtons(), onlyNascita) << "a death by hunger brings Nascita back";
 }
 
 TEST(GameTime, APetWhoseEveryNeedIsAnsweredWithinASecondLivesThroughTenMinutesOfChecks)

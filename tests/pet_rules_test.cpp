@@ -17,12 +17,7 @@ using pet::Picture;
 using Rule = void (*)(pet::PetView&);
 using Buttons = std::set<Button>;
 
-// The five sets of visible buttons the game moves through.
-const Buttons stateA{Button::pul4};
-const Buttons stateB{Button::pul3, Button::pul2, Button::pul6, Button::pul9};
-const Buttons stateC{Button::pul4, Button::pul9};
-const Buttons stateD{Button::pul9};
-const Buttons stateE{};
+using namespace pet::buttons;
 
 TEST(Pictures, AreNamedByFixedRootRelativePaths)
 {
@@ -60,12 +55,12 @@ TEST_P(CareButton, ShowsItsPictureAndAnswersOnlyItsOwnNeed)
 {
     const CareCase& c = GetParam();
     FakePetView view;
-    view.shownButtons = stateB;
+    view.shownButtons = hatched;
     view.line = c.lineBefore;
     c.click(view);
     EXPECT_EQ(view.pictures, std::vector{c.picture});
     EXPECT_EQ(view.line, c.lineAfter);
-    EXPECT_EQ(view.shownButtons, stateB) << "a care button keeps every button where it was";
+    EXPECT_EQ(view.shownButtons, hatched) << "a care button keeps every button where it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CareButtons, TwoQuickClicksShowThePictureTwiceAndNothingElse)
 {
     FakePetView view;
-    view.shownButtons = stateB;
+    view.shownButtons = hatched;
     view.line = "ho sonno";
     pet::pul2Click(view);
     pet::pul2Click(view);
     EXPECT_EQ(view.pictures, (std::vector{Picture::mangiare, Picture::mangiare}));
     EXPECT_EQ(view.line, "ho sonno");
-    EXPECT_EQ(view.shownButtons, stateB);
+    EXPECT_EQ(view.shownButtons, hatched);
 }
 
 TEST(CareButtons, NascitaShowsTheEggAndSwapsItselfForTheFourButtonsKeepingTypedText)
@@ -106,18 +101,18 @@ TEST(CareButtons, NascitaShowsTheEggAndSwapsItselfForTheFourButtonsKeepingTypedT
     view.line = "ciao";
     pet::pul4Click(view);
     EXPECT_EQ(view.pictures, std::vector{Picture::uovo});
-    EXPECT_EQ(view.shownButtons, stateB);
+    EXPECT_EQ(view.shownButtons, hatched);
     EXPECT_EQ(view.line, "ciao");
 }
 
 TEST(CareButtons, EutanasiaShowsDeathBringsNascitaBackAndClearsEvenTypedText)
 {
     FakePetView view;
-    view.shownButtons = stateB;
+    view.shownButtons = hatched;
     view.line = "testo scritto";
     pet::pul9Click(view);
     EXPECT_EQ(view.pictures, std::vector{Picture::morte});
-    EXPECT_EQ(view.shownButtons, stateA);
+    EXPECT_EQ(view.shownButtons, onlyNascita);
     EXPECT_EQ(view.line, "");
 }
 
@@ -146,19 +141,19 @@ TEST_P(NeedTimer, WritesItsNeedOnlyIntoTheEmptyLineOfAPresentPet)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, NeedTimer,
-    testing::Values(NeedCase{"a hatched pet gets sleepy", pet::Timer2Timer, stateB, "", "ho sonno"},
-                    NeedCase{"a hatched pet gets hungry", pet::Timer3Timer, stateB, "", "ho fame"},
-                    NeedCase{"a hatched pet wants to play", pet::Timer4Timer, stateB, "", "voglio giocare"},
-                    NeedCase{"a pet left after a check counts too", pet::Timer3Timer, stateE, "", "ho fame"},
-                    NeedCase{"no pet, no hunger", pet::Timer3Timer, stateA, "", ""},
-                    NeedCase{"a dead pet with Nascita back wants nothing", pet::Timer4Timer, stateC, "", ""},
-                    NeedCase{"one need at a time", pet::Timer2Timer, stateB, "ho fame", "ho fame"},
-                    NeedCase{"typed text blocks needs", pet::Timer3Timer, stateB, "ciao", "ciao"}), StoryName());
+    testing::Values(NeedCase{"a hatched pet gets sleepy", pet::Timer2Timer, hatched, "", "ho sonno"},
+                    NeedCase{"a hatched pet gets hungry", pet::Timer3Timer, hatched, "", "ho fame"},
+                    NeedCase{"a hatched pet wants to play", pet::Timer4Timer, hatched, "", "voglio giocare"},
+                    NeedCase{"a pet left after a check counts too", pet::Timer3Timer, none, "", "ho fame"},
+                    NeedCase{"no pet, no hunger", pet::Timer3Timer, onlyNascita, "", ""},
+                    NeedCase{"a dead pet with Nascita back wants nothing", pet::Timer4Timer, deadWithNascita, "", ""},
+                    NeedCase{"one need at a time", pet::Timer2Timer, hatched, "ho fame", "ho fame"},
+                    NeedCase{"typed text blocks needs", pet::Timer3Timer, hatched, "ciao", "ciao"}), StoryName());
 
 TEST(RefreshTimer, BringsTheChickBackOnlyWhileAPetIsPresent)
 {
     for (const auto& [buttons, present] :
-         {std::pair{stateA, false}, {stateB, true}, {stateC, false}, {stateD, true}, {stateE, true}}) {
+         {std::pair{onlyNascita, false}, {hatched, true}, {deadWithNascita, false}, {onlyEutanasia, true}, {none, true}}) {
         FakePetView view;
         view.shownButtons = buttons;
         pet::Timer1Timer(view);
@@ -199,43 +194,43 @@ TEST_P(ButtonStates, MoveAsTheGameSays)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ButtonStates,
-    testing::Values(Move{"A: Nascita hatches a pet", stateA, pet::pul4Click, "", stateB, false},
-                    Move{"A: the check kills a typed-in hunger", stateA, pet::Timer5Timer, "ho fame", stateA, true},
-                    Move{"A: the check kills a typed-in wish to play", stateA, pet::Timer5Timer, "voglio giocare",
-                         stateA, true},
-                    Move{"A: the check hides Nascita", stateA, pet::Timer5Timer, "", stateE, false},
-                    Move{"A: the check hides Nascita past typed text", stateA, pet::Timer5Timer, "ciao", stateE, false},
-                    Move{"A: a typed-in sleepiness kills and leaves no button", stateA, pet::Timer5Timer, "ho sonno",
-                         stateE, true},
-                    Move{"B: Dormire keeps the buttons", stateB, pet::pul3Click, "", stateB, false},
-                    Move{"B: Mangiare keeps the buttons", stateB, pet::pul2Click, "ho fame", stateB, false},
-                    Move{"B: Gioca keeps the buttons", stateB, pet::pul6Click, "", stateB, false},
-                    Move{"B: Eutanasia ends the pet", stateB, pet::pul9Click, "ho fame", stateA, false},
-                    Move{"B: a hungry pet dies at the check", stateB, pet::Timer5Timer, "ho fame", stateC, true},
-                    Move{"B: a playful pet dies at the check", stateB, pet::Timer5Timer, "voglio giocare", stateC,
+    testing::Values(Move{"only Nascita: Nascita hatches a pet", onlyNascita, pet::pul4Click, "", hatched, false},
+                    Move{"only Nascita: the check kills a typed-in hunger", onlyNascita, pet::Timer5Timer, "ho fame", onlyNascita, true},
+                    Move{"only Nascita: the check kills a typed-in wish to play", onlyNascita, pet::Timer5Timer, "voglio giocare",
+                         onlyNascita, true},
+                    Move{"only Nascita: the check hides Nascita", onlyNascita, pet::Timer5Timer, "", none, false},
+                    Move{"only Nascita: the check hides Nascita past typed text", onlyNascita, pet::Timer5Timer, "ciao", none, false},
+                    Move{"only Nascita: a typed-in sleepiness kills and leaves no button", onlyNascita, pet::Timer5Timer, "ho sonno",
+                         none, true},
+                    Move{"hatched: Dormire keeps the buttons", hatched, pet::pul3Click, "", hatched, false},
+                    Move{"hatched: Mangiare keeps the buttons", hatched, pet::pul2Click, "ho fame", hatched, false},
+                    Move{"hatched: Gioca keeps the buttons", hatched, pet::pul6Click, "", hatched, false},
+                    Move{"hatched: Eutanasia ends the pet", hatched, pet::pul9Click, "ho fame", onlyNascita, false},
+                    Move{"hatched: a hungry pet dies at the check", hatched, pet::Timer5Timer, "ho fame", deadWithNascita, true},
+                    Move{"hatched: a playful pet dies at the check", hatched, pet::Timer5Timer, "voglio giocare", deadWithNascita,
                          true},
-                    Move{"B: a sleepy pet dies and Nascita stays hidden", stateB, pet::Timer5Timer, "ho sonno",
-                         stateD, true},
-                    Move{"B: a content pet lives on", stateB, pet::Timer5Timer, "", stateB, false},
-                    Move{"B: typed text is ignored by the check", stateB, pet::Timer5Timer, "Ho fame", stateB, false},
-                    Move{"C: Nascita hatches again", stateC, pet::pul4Click, "", stateB, false},
-                    Move{"C: Eutanasia", stateC, pet::pul9Click, "", stateA, false},
-                    Move{"C: the check kills a typed-in hunger", stateC, pet::Timer5Timer, "ho fame", stateC, true},
-                    Move{"C: the check kills a typed-in wish to play", stateC, pet::Timer5Timer, "voglio giocare",
-                         stateC, true},
-                    Move{"C: the check hides Nascita", stateC, pet::Timer5Timer, "", stateD, false},
-                    Move{"D: Eutanasia", stateD, pet::pul9Click, "ho sonno", stateA, false},
-                    Move{"D: a hungry pet dies at the check", stateD, pet::Timer5Timer, "ho fame", stateC, true},
-                    Move{"D: a playful pet dies at the check", stateD, pet::Timer5Timer, "voglio giocare", stateC,
+                    Move{"hatched: a sleepy pet dies and Nascita stays hidden", hatched, pet::Timer5Timer, "ho sonno",
+                         onlyEutanasia, true},
+                    Move{"hatched: a content pet lives on", hatched, pet::Timer5Timer, "", hatched, false},
+                    Move{"hatched: typed text is ignored by the check", hatched, pet::Timer5Timer, "Ho fame", hatched, false},
+                    Move{"dead with Nascita: Nascita hatches again", deadWithNascita, pet::pul4Click, "", hatched, false},
+                    Move{"dead with Nascita: Eutanasia", deadWithNascita, pet::pul9Click, "", onlyNascita, false},
+                    Move{"dead with Nascita: the check kills a typed-in hunger", deadWithNascita, pet::Timer5Timer, "ho fame", deadWithNascita, true},
+                    Move{"dead with Nascita: the check kills a typed-in wish to play", deadWithNascita, pet::Timer5Timer, "voglio giocare",
+                         deadWithNascita, true},
+                    Move{"dead with Nascita: the check hides Nascita", deadWithNascita, pet::Timer5Timer, "", onlyEutanasia, false},
+                    Move{"only Eutanasia: Eutanasia", onlyEutanasia, pet::pul9Click, "ho sonno", onlyNascita, false},
+                    Move{"only Eutanasia: a hungry pet dies at the check", onlyEutanasia, pet::Timer5Timer, "ho fame", deadWithNascita, true},
+                    Move{"only Eutanasia: a playful pet dies at the check", onlyEutanasia, pet::Timer5Timer, "voglio giocare", deadWithNascita,
                          true},
-                    Move{"D: a sleepy pet dies and stays", stateD, pet::Timer5Timer, "ho sonno", stateD, true},
-                    Move{"D: a content pet lives on", stateD, pet::Timer5Timer, "", stateD, false},
-                    Move{"E: a hungry pet dies and Nascita comes back", stateE, pet::Timer5Timer, "ho fame", stateA,
+                    Move{"only Eutanasia: a sleepy pet dies and stays", onlyEutanasia, pet::Timer5Timer, "ho sonno", onlyEutanasia, true},
+                    Move{"only Eutanasia: a content pet lives on", onlyEutanasia, pet::Timer5Timer, "", onlyEutanasia, false},
+                    Move{"no button: a hungry pet dies and Nascita comes back", none, pet::Timer5Timer, "ho fame", onlyNascita,
                          true},
-                    Move{"E: a playful pet dies and Nascita comes back", stateE, pet::Timer5Timer, "voglio giocare",
-                         stateA, true},
-                    Move{"E: a sleepy pet dies and stays", stateE, pet::Timer5Timer, "ho sonno", stateE, true},
-                    Move{"E: a content pet lives on", stateE, pet::Timer5Timer, "", stateE, false}), StoryName());
+                    Move{"no button: a playful pet dies and Nascita comes back", none, pet::Timer5Timer, "voglio giocare",
+                         onlyNascita, true},
+                    Move{"no button: a sleepy pet dies and stays", none, pet::Timer5Timer, "ho sonno", none, true},
+                    Move{"no button: a content pet lives on", none, pet::Timer5Timer, "", none, false}), StoryName());
 
 // A picture that cannot be loaded leaves the handler before anything changed.
 TEST(UnloadablePicture, StopsTheHandlerBeforeAnyButtonOrTheLineChanges)
@@ -246,10 +241,10 @@ TEST(UnloadablePicture, StopsTheHandlerBeforeAnyButtonOrTheLineChanges)
         Buttons buttons;
         std::string line;
     } cases[] = {
-        {pet::pul4Click, Picture::uovo, stateA, ""},         {pet::pul3Click, Picture::dormire, stateB, "ho sonno"},
-        {pet::pul2Click, Picture::mangiare, stateB, "ho fame"}, {pet::pul6Click, Picture::gioca, stateB, "voglio giocare"},
-        {pet::pul9Click, Picture::morte, stateB, "ho fame"},   {pet::Timer1Timer, Picture::pulcino, stateB, ""},
-        {pet::Timer5Timer, Picture::morte, stateB, "ho fame"},
+        {pet::pul4Click, Picture::uovo, onlyNascita, ""},         {pet::pul3Click, Picture::dormire, hatched, "ho sonno"},
+        {pet::pul2Click, Picture::mangiare, hatched, "ho fame"}, {pet::pul6Click, Picture::gioca, hatched, "voglio giocare"},
+        {pet::pul9Click, Picture::morte, hatched, "ho fame"},   {pet::Timer1Timer, Picture::pulcino, hatched, ""},
+        {pet::Timer5Timer, Picture::morte, hatched, "ho fame"},
     };
     for (const auto& c : cases) {
         FakePetView view;

@@ -536,7 +536,7 @@ TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
     guard::remove(pictureFolder() / "prova.bmp");
     std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-    if (file.shown) {
+    if (file.accepted) {
         EXPECT_NO_THROW(window.setPicture("img", "\\covarella\\prova.bmp", "prova"));
     } else {
         EXPECT_THROW(window.setPicture("img", "\\covarella\\prova.bmp", "prova"), tk::PictureError);

@@ -24,7 +24,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
-#include "toolkit/win32/Dpi.h"
+#include "toolkit/win32/Win32Dpi.h"
 #include "toolkit/Dispatch.h"
 #include "windows/Form1.h"
 #include "windows/Form3.h"
@@ -313,9 +313,9 @@ TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLea
             .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
         try {
             window.setPicture("img", "\\covarella\\prova.bmp", "prova");
-            EXPECT_TRUE(file.shown) << file.story << " was shown";
+            EXPECT_TRUE(file.accepted) << file.story << " was shown";
         } catch (const tk::PictureError& refused) {
-            EXPECT_FALSE(file.shown) << file.story << ": " << refused.reason;
+            EXPECT_FALSE(file.accepted) << file.story << ": " << refused.reason;
         }
     }
     window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");

@@ -304,17 +304,17 @@ CheckedBmp checkBmp(const platform::PictureFile& file)
     std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
     // Headers and palette beside the largest picture we accept.
     if (open->size() > std::uint64_t(maxPictureBytes) + 4096)
-        throw PictureError(file.shown, "l'immagine è troppo grande");
+        throw PictureError(file.reportedAs, "l'immagine è troppo grande");
     CheckedBmp bmp;
     bmp.bytes.resize(std::size_t(open->size()));
     for (std::size_t done = 0; done < bmp.bytes.size();) {
         const std::size_t got = open->read(bmp.bytes.data() + done, bmp.bytes.size() - done);
         if (got == 0)
-            throw PictureError(file.shown, "il file non si può leggere");
+            throw PictureError(file.reportedAs, "il file non si può leggere");
         done += got;
     }
     if (auto why = problem(bmp.bytes, bmp.header))
-        throw PictureError(file.shown, *why);
+        throw PictureError(file.reportedAs, *why);
     if (bmp.header.compression == BmpHeader::bitfields) {
         bmp.bytes = unmasked(bmp.bytes, bmp.header);
         bmp.header = BmpHeader{};

@@ -72,7 +72,7 @@ struct PictureFile;
 } // namespace platform
 
 // Reads a picture file whole and checks it. Throws PictureError naming
-// `file.shown`, with the reason.
+// `file.reportedAs`, with the reason.
 CheckedBmp checkBmp(const platform::PictureFile& file);
 
 // A plain picture's pixels as the screens take them, 0xFFRRGGBB in four

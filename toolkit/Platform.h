@@ -37,7 +37,7 @@ void showFailure(const std::string& caption, const std::string& message) noexcep
 
 struct PictureFile {
     std::string path;  // to open, in UTF-8
-    std::string shown; // to name in a report, in UTF-8
+    std::string reportedAs; // how a report names it, in UTF-8
 };
 
 // Where a root-relative picture path such as "\covarella\uovo.bmp" lies.
@@ -54,7 +54,7 @@ public:
 };
 
 // Opens the file if it is a regular file; otherwise throws PictureError
-// naming `file.shown`, with the reason. Never waits (a FIFO in a picture's
+// naming `file.reportedAs`, with the reason. Never waits (a FIFO in a picture's
 // place is refused, not read).
 std::unique_ptr<OpenFile> openFile(const PictureFile& file);
 

@@ -2,18 +2,23 @@
 """What a player does with the real program, the same on both builds: each
 build's test says how to start its program and where its pictures are."""
 
+import os
 import time
+import unittest
 
 from desktop import Desktop, near
 
 YELLOW = (255, 255, 0)
 EGG = (255, 244, 220)
 CHICK = (255, 210, 63)
+GRAVE = (205, 200, 221)
 
 # Screen places at 96 dpi: the pet window's client area starts at (19, 53).
 NASCITA = (19 + 48, 53 + 44)
 SPEECH_LINE = (19 + 300, 53 + 392)
 PICTURE_MIDDLE = (19 + 120 + 8 + 204, 53 + 16 + 150)
+# The care button that answers each need.
+CARE = {"ho sonno": (19 + 48, 53 + 124), "ho fame": (19 + 48, 53 + 204), "voglio giocare": (19 + 48, 53 + 284)}
 
 
 class PetGamePlayer:
@@ -85,6 +90,23 @@ class PetGameTests(PetGamePlayer):
         self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
         self.assertEqual(self.speech(), "ho fame", "the need came while the about window was open")
 
+        self.desktop.key("ctrl+e")
+        self.assertEqual(program.wait(timeout=10), 0)
+
+    @unittest.skipUnless(os.environ.get("COVARELLA_LONG_GAME"), "ten minutes of real time: set COVARELLA_LONG_GAME=1")
+    def test_a_pet_whose_every_need_is_answered_lives_ten_minutes(self):
+        program, opened = self.hatch()
+        answered = 0
+        while time.monotonic() < opened + 10 * 60 + 5:
+            self.assertFalse(near(self.desktop.pixel(self.desktop.shot("care"), *PICTURE_MIDDLE), GRAVE),
+                             "the pet died %.0f s into the game, after %d needs answered"
+                             % (time.monotonic() - opened, answered))
+            need = self.speech()
+            if need in CARE:
+                self.desktop.click(*CARE[need])
+                answered += 1
+            time.sleep(1)
+        self.assertGreaterEqual(answered, 60, "the needs of ten minutes came and were answered")
         self.desktop.key("ctrl+e")
         self.assertEqual(program.wait(timeout=10), 0)
 

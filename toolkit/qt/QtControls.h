@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The Qt backend's controls of its own, made for a parent that owns them,
-// and the making of checked pictures into images for the screen.
+// The Qt backend's controls of its own, made for a parent that owns them, a
+// file each, and the making of checked pictures into images for the screen.
 #pragma once
 
 #include <QImage>
@@ -17,7 +17,6 @@
 #include "../Layout.h"
 
 class QAccessibleInterface;
-class QIODevice;
 class QLineEdit;
 class QWidget;
 
@@ -43,10 +42,5 @@ QImage pictureImage(const CheckedBmp& bmp);
 // The picture box as screen readers see it: an image, before its first
 // picture too; null for any other object.
 QAccessibleInterface* pictureBoxAccessible(QObject* object);
-
-// One of the formats Qt reads itself, read without loading (and keeping in
-// memory) every image plugin on the system to ask it first.
-QImage builtInImage(QIODevice* file, const char* format);
-QImage builtInImage(const QString& file, const char* format);
 
 } // namespace tk::qt

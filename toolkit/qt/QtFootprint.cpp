@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -146,5 +147,22 @@ void drawOnThisThread(QPainter& painter, const QImage& image)
 // These windows are drawn rarely (shown, hovered, the focus moving on), and
 // drawing their buttons and frames afresh then costs nothing a player sees.
 void keepNoStyleImages() { QPixmapCache::setCacheLimit(0); }
+
+
+// One of the formats Qt reads itself, read without loading (and keeping in
+// memory) every image plugin on the system to ask it first.
+QImage builtInImage(QIODevice* file, const char* format)
+{
+    QImageReader reader(file, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage builtInImage(const QString& file, const char* format)
+{
+    QImageReader reader(file, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 } // namespace tk::qt

@@ -22,7 +22,7 @@
 
 #include "../Failure.h"
 #include "../Platform.h"
-#include "../Twips.h"
+#include "../ToPixels.h"
 #include "../WindowCore.h"
 #include "QtControls.h"
 
@@ -219,7 +219,7 @@ void QtWindow::setNativePicture(std::size_t box, const CheckedBmp& bmp, const pl
 {
     QImage picture = pictureImage(bmp);
     if (picture.isNull())
-        throw PictureError(file.shown, "il file non è un'immagine leggibile");
+        throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
     holdPicture(widgets[box], std::move(picture));
 }
 

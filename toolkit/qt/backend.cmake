@@ -4,9 +4,11 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 target_sources(toolkit PRIVATE
   toolkit/qt/QtApplication.cpp
-  toolkit/qt/QtControls.cpp
+  toolkit/qt/QtClientArea.cpp
   toolkit/qt/QtFootprint.cpp
-  toolkit/qt/QtPictures.cpp
+  toolkit/qt/QtPictureBox.cpp
+  toolkit/qt/QtPictureFiles.cpp
+  toolkit/qt/QtTextBox.cpp
   toolkit/qt/QtWindow.cpp)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)
 # The title and about pictures go in compressed: a few kilobytes each of the
@@ -21,5 +23,5 @@ qt_add_resources(toolkit covarella_embedded
 
 # Where the picture folder's root lies, seen from the program's folder.
 cmake_path(RELATIVE_PATH COVARELLA_DATAROOT BASE_DIRECTORY ${COVARELLA_BINDIR} OUTPUT_VARIABLE data_from_program)
-set_source_files_properties(toolkit/qt/QtPictures.cpp PROPERTIES
+set_source_files_properties(toolkit/qt/QtPictureFiles.cpp PROPERTIES
   COMPILE_DEFINITIONS "COVARELLA_DATA_FROM_PROGRAM=\"${data_from_program}\"")

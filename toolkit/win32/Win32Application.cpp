@@ -6,7 +6,7 @@
 #include <commctrl.h>
 
 #include "../Platform.h"
-#include "Text.h"
+#include "Win32Utf16.h"
 #include "Win32Window.h"
 
 namespace tk::platform {

@@ -13,11 +13,11 @@
 #include "../Dispatch.h"
 #include "../Failure.h"
 #include "../Platform.h"
-#include "../Twips.h"
-#include "Accessible.h"
-#include "Controls.h"
-#include "Dpi.h"
-#include "Text.h"
+#include "../ToPixels.h"
+#include "Win32Accessible.h"
+#include "Win32Controls.h"
+#include "Win32Dpi.h"
+#include "Win32Utf16.h"
 
 namespace tk::win32 {
 
@@ -97,7 +97,7 @@ Win32Window::Win32Window(const Layout& layout)
             LoadImageW(instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     }
 
-    Menu bar = createMenus();
+    OwnedMenu bar = createMenus();
     const Twips& client = layout.client;
     const int left = toPixels(client.left, dpi), top = toPixels(client.top, dpi);
     const RECT outer = frameFor({left, top, left + toPixels(client.width, dpi), top + toPixels(client.height, dpi)},
@@ -115,14 +115,14 @@ Win32Window::Win32Window(const Layout& layout)
     startTimers();
 }
 
-Menu Win32Window::createMenus()
+OwnedMenu Win32Window::createMenus()
 {
     if (layout().menus.empty())
         return nullptr;
-    Menu bar(CreateMenu());
+    OwnedMenu bar(CreateMenu());
     std::vector<ACCEL> keys;
     int id = firstMenuId;
-    for (const tk::Menu& menu : layout().menus) {
+    for (const Menu& menu : layout().menus) {
         HMENU dropDown = CreatePopupMenu();
         AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), wide(menu.caption).c_str());
         for (const MenuItem& item : menu.items) {
@@ -257,7 +257,7 @@ void Win32Window::setNativePicture(std::size_t box, const CheckedBmp& bmp, const
     const Child& c = children[box];
     Bitmap picture = pictureBitmap(bmp);
     if (!picture)
-        throw PictureError(file.shown, "il file non è un'immagine leggibile");
+        throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
     c.state->held = std::move(picture);
     // On screen before the handler that showed it goes on.
     InvalidateRect(c.hwnd, nullptr, FALSE);

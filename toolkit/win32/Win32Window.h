@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "../WindowCore.h"
-#include "Controls.h"
-#include "Dpi.h"
-#include "Handles.h"
+#include "Win32Controls.h"
+#include "Win32Dpi.h"
+#include "Win32Handles.h"
 
 namespace tk::win32 {
 
@@ -72,7 +72,7 @@ private:
     LRESULT OnCtlColor(HDC dc);
 
     HWND hwnd() const { return window.get(); }
-    Menu createMenus();
+    OwnedMenu createMenus();
     void createControls();
     void place();
     void fitClientArea();

@@ -20,9 +20,9 @@ endfunction()
 
 function(covarella_finish_executable target)
   covarella_resources(${target})
-  # Terminate.cpp stands in for a part of the C++ library, so it goes into
-  # the program itself, ahead of the library.
-  target_sources(${target} PRIVATE toolkit/win32/Terminate.cpp)
+  # Win32PlainTerminate.cpp stands in for a part of the C++ library, so it
+  # goes into the program itself, ahead of the library.
+  target_sources(${target} PRIVATE toolkit/win32/Win32PlainTerminate.cpp)
   target_link_options(${target} PRIVATE -mwindows -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
 
   # What a user unpacks at the root of a drive: one folder, covarella\, with

@@ -91,7 +91,7 @@ PictureFile pictureFile(std::string_view rootRelativePath)
 
 std::unique_ptr<OpenFile> openFile(const PictureFile& file)
 {
-    auto refuse = [&](const char* reason) { return PictureError(file.shown, reason); };
+    auto refuse = [&](const char* reason) { return PictureError(file.reportedAs, reason); };
     // Not blocking: a FIFO in the picture's place must not hang the game.
     const int fd = open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -2,7 +2,7 @@
 // Windows' standard accessible object for a window, wrapped: every question
 // goes to it, but for the role, name and description of the window itself
 // where the program gives its own.
-#include "Accessible.h"
+#include "Win32Accessible.h"
 
 #include <new>
 #include <utility>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The per-monitor functions came with Windows 10: they are looked up when the
 // program runs, not imported, so that the program still starts on Windows 7.
-#include "Dpi.h"
+#include "Win32Dpi.h"
 
 namespace tk::win32 {
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The two controls of the program's own, on top of Windows' standard ones.
+// The two controls of the program's own, on top of Windows' standard ones:
+// the picture box (Win32PictureBox.cpp) and the text box (Win32TextBox.cpp).
 #pragma once
 
 #include <windows.h>
 
-#include "Handles.h"
+#include "Win32Handles.h"
 
 namespace tk {
 class CheckedBmp;

@@ -7,8 +7,8 @@
 
 #include "../Failure.h"
 #include "../Platform.h"
-#include "Handles.h"
-#include "Text.h"
+#include "Win32Handles.h"
+#include "Win32Utf16.h"
 
 namespace tk::platform {
 
@@ -17,8 +17,8 @@ PictureFile pictureFile(std::string_view rootRelativePath)
     const std::wstring path = win32::wide(rootRelativePath);
     wchar_t full[MAX_PATH * 4];
     const DWORD length = GetFullPathNameW(path.c_str(), DWORD(std::size(full)), full, nullptr);
-    const std::wstring shown = length > 0 && length < std::size(full) ? std::wstring(full, length) : path;
-    return {std::string(rootRelativePath), win32::utf8(shown)};
+    const std::wstring absolute = length > 0 && length < std::size(full) ? std::wstring(full, length) : path;
+    return {std::string(rootRelativePath), win32::utf8(absolute)};
 }
 
 namespace {
@@ -43,7 +43,7 @@ private:
 
 std::unique_ptr<OpenFile> openFile(const PictureFile& file)
 {
-    auto refuse = [&](const char* reason) { return PictureError(file.shown, reason); };
+    auto refuse = [&](const char* reason) { return PictureError(file.reportedAs, reason); };
     const std::wstring path = win32::wide(file.path);
     win32::File handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

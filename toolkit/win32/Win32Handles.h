@@ -26,13 +26,18 @@ using Brush = Owned<HBRUSH, DeleteObject>;
 using Bitmap = Owned<HBITMAP, DeleteObject>;
 using Font = Owned<HFONT, DeleteObject>;
 using Accelerators = Owned<HACCEL, DestroyAcceleratorTable>;
-using Menu = Owned<HMENU, DestroyMenu>; // until a window takes it over
+using OwnedMenu = Owned<HMENU, DestroyMenu>; // until a window takes it over
 using MemoryDC = Owned<HDC, DeleteDC>;
 
-// A window's device context, given back to that window.
+// A window's device context, given back to that window: of its client area,
+// or of the whole window with its frame.
 class WindowDC {
 public:
-    explicit WindowDC(HWND hwnd) : hwnd(hwnd), dc(GetDC(hwnd)) {}
+    enum Area { client, wholeWindow };
+    explicit WindowDC(HWND hwnd, Area area = client)
+        : hwnd(hwnd), dc(area == client ? GetDC(hwnd) : GetWindowDC(hwnd))
+    {
+    }
     ~WindowDC()
     {
         if (dc)

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The client area: the window's ground colour, and its picture when the
+// layout gives one.
+#include "QtControls.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QWidget>
+
+#include "QtFootprint.h"
+
+namespace tk::qt {
+
+namespace {
+
+QColor colour(Colour bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QString embeddedPicture(EmbeddedPicture picture)
+{
+    switch (picture) {
+    case EmbeddedPicture::title: return QStringLiteral(":/covarella/title.bmp");
+    case EmbeddedPicture::about: return QStringLiteral(":/covarella/about.bmp");
+    case EmbeddedPicture::none: break;
+    }
+    return {};
+}
+
+// The client area: a flat colour and, where the layout gives one, a picture
+// at its own size in the top-left corner, cut off by the window's edges.
+class ClientArea final : public QWidget {
+public:
+    ClientArea(QWidget* parent, std::optional<Colour> background, EmbeddedPicture picture)
+        : QWidget(parent)
+    {
+        if (picture != EmbeddedPicture::none)
+            image = builtInImage(embeddedPicture(picture), "bmp");
+        if (background) {
+            QPalette shades = palette();
+            shades.setColor(QPalette::Window, colour(*background));
+            setPalette(shades);
+        }
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawOnThisThread(painter, image);
+    }
+
+private:
+    QImage image;
+};
+
+} // namespace
+
+QWidget* makeClientArea(QWidget* parent, std::optional<Colour> background, EmbeddedPicture picture)
+{
+    return new ClientArea(parent, background, picture);
+}
+
+} // namespace tk::qt
