@@ -865,6 +865,51 @@ TEST_F(Win32Windows, TheAboutWindowOpenedWithNoWindowActiveClosesCleanly)
     EXPECT_TRUE(IsWindow(top) && IsWindowEnabled(top) && !tk::ending()) << "the pet window takes input again";
 }
 
+// The speech line's context menu in Italian whatever the system's language,
+// opened from the keyboard as from the mouse; Copia copies.
+TEST_F(Win32Windows, TheSpeechLinesContextMenuIsInItalianAndCopies)
+{
+    Form2::show();
+    HWND line = find(petWindow(), {"testo", "", {}, true});
+    SetWindowTextW(line, L"ho fame");
+    SendMessageW(line, EM_SETSEL, 0, -1);
+    static std::vector<std::wstring> items;
+    items.clear();
+    // Read while the menu is up, then pick Copia by its access key.
+    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        HWND popup = FindWindowW(L"#32768", nullptr);
+        auto* menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+        bool copia = false;
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[64]{};
+            GetMenuStringW(menu, UINT(i), text, 64, MF_BYPOSITION);
+            if (text[0])
+                items.emplace_back(text);
+            copia = copia || std::wstring(text) == L"&Copia";
+        }
+        if (copia)
+            PostMessageW(popup, WM_CHAR, L'c', 0); // its access key
+        else
+            EndMenu();
+    });
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    SendMessageW(line, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(line), MAKELPARAM(-1, -1)); // Shift+F10
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"&Annulla", L"&Taglia", L"&Copia", L"&Incolla", L"&Elimina",
+                                               L"&Seleziona tutto"}));
+    std::wstring copied;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            copied = static_cast<const wchar_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    EXPECT_EQ(copied, L"ho fame") << "Copia copied the selection";
+}
+
 TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
 {
     for (UINT key : {VK_ESCAPE, VK_RETURN}) {
