@@ -2,6 +2,7 @@
 // The window core every backend shares, on a backend of plain values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "FakeWindow.h"
@@ -10,6 +11,7 @@
 #include "toolkit/Dispatch.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
+#include "windows/Form3.h"
 
 namespace {
 
@@ -126,6 +128,29 @@ TEST_F(WindowCore, AHandlerThatUnloadsItsOwnWindowAndLoadsAnotherLeavesTheProgra
     EXPECT_FALSE(tk::ending());
     ASSERT_NE(pet, nullptr);
     EXPECT_EQ(tk::WindowCore::loadedWindows(), std::vector<tk::WindowCore*>{pet});
+}
+
+// Escape and Return close a dialog with nothing else to press (the about
+// window); in any other window they are the controls' keys.
+TEST_F(WindowCore, EscapeOrReturnClosesOnlyADialogWithNoControl)
+{
+    const struct {
+        const char* window;
+        const tk::Layout& layout;
+        bool closes;
+    } rows[] = {
+        {"the about window, a dialog with no control", Form3::layout, true},
+        {"the title window, a dialog with its OK", Form1::layout, false},
+        {"the pet window", Form2::layout, false},
+    };
+    for (const auto& row : rows) {
+        FakeWindow& window = FakeWindow::load(row.layout);
+        window.show();
+        EXPECT_EQ(window.closeOnDialogKey(), row.closes) << row.window;
+        EXPECT_EQ(window.onScreen, !row.closes) << row.window;
+        const auto loaded = tk::WindowCore::loadedWindows();
+        EXPECT_EQ(std::find(loaded.begin(), loaded.end(), &window) == loaded.end(), row.closes) << row.window;
+    }
 }
 
 TEST_F(WindowCore, EachTimerFirstTicksExactlyOneIntervalAfterLoad)

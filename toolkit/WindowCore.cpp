@@ -181,6 +181,14 @@ void WindowCore::unload()
     }
 }
 
+bool WindowCore::closeOnDialogKey()
+{
+    if (!description.dialog || !description.controls.empty())
+        return false;
+    unload();
+    return true;
+}
+
 void WindowCore::reap(WindowCore& window)
 {
     if (!takeFrom(windowsUnloaded, window))

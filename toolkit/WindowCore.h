@@ -48,6 +48,11 @@ public:
     // Destroys every window, loaded or waiting to be removed: the run is over.
     static void closeAll();
 
+    // Escape, Return or Enter reached the window itself, with no control to
+    // take it: a dialog with nothing else to press closes. Gives whether it
+    // did.
+    bool closeOnDialogKey();
+
     // When the next timer tick falls; TimePoint::max() with none.
     TimePoint nextTick() const;
     // Runs the ticks that are due by the clock: the native timer went off.

@@ -45,10 +45,7 @@ QRect pixels(const Twips& t)
 // and Return in a dialog with nothing else to press.
 class TopLevel final : public QWidget {
 public:
-    TopLevel(Window& owner, const Layout& layout)
-        : dialog(layout.dialog), owner(owner), closesOnKeys(layout.dialog && layout.controls.empty())
-    {
-    }
+    TopLevel(WindowCore& owner, const Layout& layout) : dialog(layout.dialog), owner(owner) {}
 
     const bool dialog;
 
@@ -61,15 +58,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const int key = event->key();
-        if (closesOnKeys && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter))
-            owner.unload();
-        else
+        if (!((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && owner.closeOnDialogKey()))
             QWidget::keyPressEvent(event);
     }
 
 private:
-    Window& owner;
-    const bool closesOnKeys;
+    WindowCore& owner;
 };
 
 } // namespace

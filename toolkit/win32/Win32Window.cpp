@@ -64,7 +64,17 @@ void registerClass(const wchar_t* name, WNDPROC procedure, HICON icon, UINT styl
     wc.hIcon = icon;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
-    RegisterClassExW(&wc);
+    if (!RegisterClassExW(&wc))
+        throw std::runtime_error("impossibile registrare la classe di finestra");
+}
+
+// Gives input back to the windows a modal window took it from, those that
+// are still there.
+void enableAgain(const std::vector<HWND>& windows)
+{
+    for (HWND h : windows)
+        if (IsWindow(h))
+            EnableWindow(h, TRUE);
 }
 
 std::wstring menuCaption(const MenuItem& item)
@@ -95,6 +105,9 @@ Win32Window::Win32Window(const Layout& layout)
         const int id = layout.picture == EmbeddedPicture::title ? IDB_TITLE : IDB_ABOUT;
         picture.reset(static_cast<HBITMAP>(
             LoadImageW(instance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        if (!picture)
+            throw std::runtime_error("impossibile caricare l'immagine della finestra \"" + std::string(layout.caption)
+                                     + "\"");
     }
 
     OwnedMenu bar = createMenus();
@@ -119,21 +132,32 @@ OwnedMenu Win32Window::createMenus()
 {
     if (layout().menus.empty())
         return nullptr;
+    const auto failed = [] { return std::runtime_error("impossibile creare i menu della finestra"); };
     OwnedMenu bar(CreateMenu());
+    if (!bar)
+        throw failed();
     std::vector<ACCEL> keys;
     int id = firstMenuId;
     for (const Menu& menu : layout().menus) {
-        HMENU dropDown = CreatePopupMenu();
-        AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), wide(menu.caption).c_str());
+        OwnedMenu dropDown(CreatePopupMenu());
+        if (!dropDown)
+            throw failed();
         for (const MenuItem& item : menu.items) {
-            AppendMenuW(dropDown, MF_STRING, id, menuCaption(item).c_str());
+            if (!AppendMenuW(dropDown.get(), MF_STRING, id, menuCaption(item).c_str()))
+                throw failed();
             if (item.ctrlKey)
                 keys.push_back({FVIRTKEY | FCONTROL, WORD(item.ctrlKey), WORD(id)});
             commands.emplace(id++, item.name);
         }
+        if (!AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown.get()), wide(menu.caption).c_str()))
+            throw failed();
+        dropDown.release(); // the bar's now
     }
-    if (!keys.empty())
+    if (!keys.empty()) {
         accelerators.reset(CreateAcceleratorTableW(keys.data(), int(keys.size())));
+        if (!accelerators)
+            throw failed();
+    }
     return bar;
 }
 
@@ -205,7 +229,12 @@ void Win32Window::fitClientArea()
     const Twips& client = layout().client;
     const int left = toPixels(client.left, dpi), top = toPixels(client.top, dpi);
     const int width = toPixels(client.width, dpi), height = toPixels(client.height, dpi);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Placing the window can change its frame (a menu bar wraps onto a second
+    // row when the window gets narrower), so the client area is measured
+    // again after each move. It settles by the second; the bound keeps a
+    // frame that never settles from holding the program up.
+    constexpr int mostMoves = 3;
+    for (int move = 0; move < mostMoves; ++move) {
         RECT inner, outer;
         GetClientRect(hwnd(), &inner);
         POINT corner{0, 0};
@@ -309,9 +338,7 @@ void Win32Window::runModal()
         dispatchMessage(message);
     }
     // This window may be gone by now: touch nothing of it.
-    for (HWND h : disabledHere)
-        if (IsWindow(h))
-            EnableWindow(h, TRUE);
+    enableAgain(disabledHere);
     if (IsWindow(from)) {
         SetForegroundWindow(from);
         SetActiveWindow(from);
@@ -322,9 +349,7 @@ void Win32Window::hideNative()
 {
     // A modal window gives the others back their input before it goes, so
     // that Windows activates the one the user came from.
-    for (HWND h : disabled)
-        if (IsWindow(h))
-            EnableWindow(h, TRUE);
+    enableAgain(disabled);
     ShowWindow(hwnd(), SW_HIDE);
 }
 
@@ -439,10 +464,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Win32Window::OnCommand(int id, int code)
 {
-    if ((id == IDCANCEL || id == IDOK) && layout().dialog && layout().controls.empty()) {
-        unload(); // Escape or Return closes a dialog with nothing else to press
+    if ((id == IDCANCEL || id == IDOK) && closeOnDialogKey()) // Escape, Return
         return;
-    }
     if (id == IDOK) {
         // Enter: the focused button is pressed, as in a dialog.
         HWND focused = GetFocus();
@@ -451,7 +474,10 @@ void Win32Window::OnCommand(int id, int code)
             fire(it->second);
         return;
     }
-    if (code != BN_CLICKED && code != 1 /* accelerator */)
+    // WM_COMMAND's code: 0 from a menu item or a button's click (BN_CLICKED),
+    // 1 from a shortcut key; any other is a control's notice, not a command.
+    constexpr int fromShortcutKey = 1;
+    if (code != BN_CLICKED && code != fromShortcutKey)
         return;
     if (auto it = commands.find(id); it != commands.end())
         fire(it->second);
