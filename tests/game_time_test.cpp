@@ -27,7 +27,7 @@ class Game {
 public:
     Game()
     {
-        tk::startRun();
+        tk::clearEnding();
         layOutPictures(ASSETS_DIR);
         Form2::bind(window);
     }

@@ -762,7 +762,7 @@ TEST_F(Win32Windows, KeysDoWhatThePlayerExpects)
             EXPECT_EQ(pixelsShown(find(pet, {"img", "", {}, true}), file.width, file.height), file.pixels) << r.story;
         }
         tk::WindowCore::closeAll();
-        tk::startRun();
+        tk::clearEnding();
     }
 }
 
@@ -920,7 +920,7 @@ TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
         PostMessageW(about, WM_KEYDOWN, key, 1);
         EXPECT_EQ(application.run(), 0) << "the about window, the only one, closed";
         EXPECT_FALSE(IsWindow(about)) << key;
-        tk::startRun();
+        tk::clearEnding();
     }
 }
 

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 class WindowCore : public testing::Test {
 protected:
-    void SetUp() override { tk::startRun(); }
+    void SetUp() override { tk::clearEnding(); }
     void TearDown() override { tk::WindowCore::closeAll(); }
     ManualClock clock;
 };

@@ -7,11 +7,17 @@
 
 namespace tk {
 
-Application::Application() : runTime(platform::startRunTime()) { startRun(); }
+Application::Application() : runTime(platform::startRunTime()) { clearEnding(); }
 
 // The windows go before the platform's run time that made them.
 Application::~Application() { WindowCore::closeAll(); }
 
 int Application::run() { return runTime->run(); }
+
+void end(int status)
+{
+    markEnding();
+    platform::quit(status);
+}
 
 } // namespace tk

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Dispatch.h"
 
-#include "Application.h"
 #include "Failure.h"
 #include "Platform.h"
 
@@ -14,7 +13,7 @@ constexpr int failureStatus = 1;
 void fail(const std::string& message) noexcept
 {
     // Set before the box is up: the box runs its own event loop, and the
-    // timers that tick behind it must not run the game on, or fail again.
+    // timers that tick behind it must not run the program on, or fail again.
     programEnding = true;
     platform::showFailure("Covarella", message);
     platform::quit(failureStatus);
@@ -50,12 +49,8 @@ void dispatch(const std::function<void()>& handler) noexcept
 
 bool ending() noexcept { return programEnding; }
 
-void startRun() noexcept { programEnding = false; }
+void markEnding() noexcept { programEnding = true; }
 
-void end(int status)
-{
-    programEnding = true;
-    platform::quit(status);
-}
+void clearEnding() noexcept { programEnding = false; }
 
 } // namespace tk

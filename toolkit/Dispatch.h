@@ -16,7 +16,10 @@ void dispatch(const std::function<void()>& handler) noexcept;
 // True once end() has been called or a failure is being reported.
 bool ending() noexcept;
 
+// From now on no handler runs: the program is ending.
+void markEnding() noexcept;
+
 // A new run time starts with nothing ending.
-void startRun() noexcept;
+void clearEnding() noexcept;
 
 } // namespace tk

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What each backend provides to the platform-neutral toolkit: its windows,
 // its run time, its failure box, and where a picture path lies on its disk.
-// Only the toolkit includes this.
+// The toolkit's core calls it and each backend defines it. Besides them only
+// the tests and the benchmark include it, to reach a backend's piece on its
+// own (where the pictures lie, the failure box); the game's windows never do.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 namespace tk {
 
-Schedule::Schedule(Clock::time_point start) : start(start) {}
+Schedule::Schedule(TimePoint start) : start(start) {}
 
 std::size_t Schedule::add(std::chrono::milliseconds interval)
 {
@@ -15,7 +15,7 @@ std::size_t Schedule::add(std::chrono::milliseconds interval)
     return entries.size() - 1;
 }
 
-std::vector<std::size_t> Schedule::takeDue(Clock::time_point now)
+std::vector<std::size_t> Schedule::takeDue(TimePoint now)
 {
     std::vector<std::size_t> due;
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -32,9 +32,9 @@ std::vector<std::size_t> Schedule::takeDue(Clock::time_point now)
     return due;
 }
 
-Schedule::Clock::time_point Schedule::next() const
+TimePoint Schedule::next() const
 {
-    auto earliest = Clock::time_point::max();
+    auto earliest = TimePoint::max();
     for (const Entry& entry : entries)
         earliest = std::min(earliest, entry.due);
     return earliest;

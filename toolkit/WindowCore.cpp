@@ -125,8 +125,8 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
         throw std::logic_error(std::string(name) + " non è un riquadro per immagini");
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
     setNativePicture(box, checkBmp(file), file);
-    // The chick is redrawn every few seconds; a screen reader hears of it
-    // only when it becomes something else.
+    // A box may be given the same picture again and again (a refresh every
+    // few seconds); a screen reader hears of it only when it changes.
     if (names[box] != accessibleName) {
         names[box] = accessibleName;
         setAccessibleName(box, accessibleName);

@@ -41,6 +41,10 @@ constexpr std::array menus{
     tk::Menu{"mnuInfo", "Informazioni", infoItems},
 };
 
+// Ticks that fall together go oldest timer first (see Schedule.h): at each
+// minute the check (Timer5, set at load) goes before the hunger tick set ten
+// seconds earlier, so a pet whose need was answered in time survives it; at
+// 70 s sleepiness goes before hunger, at 90 s play before hunger.
 constexpr std::array timers{
     tk::Timer{"Timer1", 3000ms}, tk::Timer{"Timer2", 35000ms}, tk::Timer{"Timer3", 10000ms},
     tk::Timer{"Timer4", 45000ms}, tk::Timer{"Timer5", 60000ms},

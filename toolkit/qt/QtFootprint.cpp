@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where the Linux build draws, reads or keeps something its own way rather
-// than Qt's. Each one is here for one figure of bench/run, the game's memory
-// in play against the bare refresh window's (target: at most 1 MiB more),
+// than Qt's. Each one is here for one figure of bench/run, the program's
+// memory with a picture refreshing, against the bare refresh window's (target: at most 1 MiB more),
 // and stays only while the bench shows that target missed without it. What
 // each must keep true:
 // - No PNG picture is decoded while the program runs: Qt's PNG decoder keeps

@@ -2,7 +2,7 @@
 // On Linux there are no drive letters: the root of "\covarella\" is a data
 // folder at a fixed place relative to the executable's own folder, set when
 // the program is built (share/ beside bin/ by default, share/games/ beside
-// games/ in the Debian package). So the game runs from the build tree and
+// games/ in the Debian package). So the program runs from the build tree and
 // from any install prefix alike.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,7 +92,7 @@ PictureFile pictureFile(std::string_view rootRelativePath)
 std::unique_ptr<OpenFile> openFile(const PictureFile& file)
 {
     auto refuse = [&](const char* reason) { return PictureError(file.reportedAs, reason); };
-    // Not blocking: a FIFO in the picture's place must not hang the game.
+    // Not blocking: a FIFO in the picture's place must not hang the program.
     const int fd = open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw refuse(errno == ENOENT || errno == ENOTDIR ? "il file non esiste" : "il file non si può leggere");

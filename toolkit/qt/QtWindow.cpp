@@ -68,8 +68,8 @@ private:
 
 } // namespace
 
-// Screen readers learn what kind of window each is: the pet window a frame,
-// the title and about windows dialogs. The run time installs this.
+// Screen readers learn what kind of window each is: a main window a frame,
+// one the layout calls a dialog a dialog. The run time installs this.
 QAccessibleInterface* windowRole(const QString&, QObject* object)
 {
     if (auto* top = dynamic_cast<TopLevel*>(object))

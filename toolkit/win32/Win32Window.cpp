@@ -495,8 +495,8 @@ void Win32Window::OnPaint()
     EndPaint(hwnd(), &paint);
 }
 
-// The title and about windows are dialogs to a screen reader, and say what
-// their picture says; the pet window is a plain frame, as Windows has it.
+// A window the layout calls a dialog is one to a screen reader, and says
+// what its picture says; a main window is a plain frame, as Windows has it.
 LRESULT Win32Window::OnGetObject(WPARAM wParam, LPARAM lParam)
 {
     if (layout().dialog)
