@@ -20,6 +20,11 @@ configure_file(assets/linux/${COVARELLA_APP_ID}.metainfo.xml.in ${linux_files}/$
 configure_file(assets/linux/covarella.6 ${linux_files}/covarella.6 @ONLY)
 configure_file(assets/linux/it/covarella.6 ${linux_files}/it/covarella.6 @ONLY)
 
+# The title and about pictures and the icon are in the toolkit itself (see
+# backend.cmake): another program that links it has them already.
+function(covarella_resources target)
+endfunction()
+
 function(covarella_finish_executable target)
   add_dependencies(${target} pictures)
   install(TARGETS ${target} RUNTIME DESTINATION ${COVARELLA_BINDIR})

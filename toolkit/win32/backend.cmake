@@ -12,6 +12,8 @@ target_sources(toolkit PRIVATE
   toolkit/win32/Win32Window.cpp)
 target_compile_definitions(toolkit PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 target_link_libraries(toolkit PUBLIC comctl32 gdi32 user32)
-# Every program built on the toolkit, the game and its tests, needs no DLL
-# beyond Windows' own: the C and C++ run times go inside.
-target_link_options(toolkit INTERFACE -static -static-libgcc -static-libstdc++)
+# Every program of the Windows build, the game, its tests and the benchmark's,
+# needs no DLL beyond Windows' own: the C and C++ run times go inside.
+add_library(standalone_runtime INTERFACE)
+target_link_options(standalone_runtime INTERFACE -static -static-libgcc -static-libstdc++)
+target_link_libraries(toolkit PUBLIC standalone_runtime)

@@ -18,12 +18,20 @@ function(covarella_resources target)
     "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
 endfunction()
 
+# Linked as the program ships: on its own, what it does not use dropped, and
+# stripped unless built for debugging. The benchmark's programs too, so that
+# they compare like with like.
+function(covarella_link_as_shipped target)
+  target_link_libraries(${target} PRIVATE standalone_runtime)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
+endfunction()
+
 function(covarella_finish_executable target)
   covarella_resources(${target})
   # Win32PlainTerminate.cpp stands in for a part of the C++ library, so it
   # goes into the program itself, ahead of the library.
-  target_sources(${target} PRIVATE toolkit/win32/Win32PlainTerminate.cpp)
-  target_link_options(${target} PRIVATE -mwindows -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/toolkit/win32/Win32PlainTerminate.cpp)
+  covarella_link_as_shipped(${target})
 
   # What a user unpacks at the root of a drive: one folder, covarella\, with
   # the program, its pictures and a read-me, so that the pictures are in

@@ -1,0 +1,69 @@
+# SPDX-License-Identifier: MIT
+# The Windows build's tests, under Wine on private X servers. The Wine
+# prefixes are made with the build (see wine.py): the window tests' own,
+# whose windows no window manager looks after, and one whose screen's DPI a
+# test sets; the real program and its installer run in a prefix of the usual
+# kind.
+set(wine_folder ${CMAKE_BINARY_DIR}/wine)
+set(prefix ${wine_folder}/prefix)
+set(test_prefix ${wine_folder}/unmanaged)
+set(scaled_prefix ${wine_folder}/scaled)
+set(long_prefix ${wine_folder}/unmanaged-long) # for the longest test, beside the others
+add_custom_command(OUTPUT ${prefix}/system.reg
+  COMMAND ${Python3_EXECUTABLE} ${e2e}/wine.py ${prefix}
+  DEPENDS ${e2e}/wine.py COMMENT "Making the Wine prefix for the program's tests")
+foreach(made IN ITEMS ${test_prefix} ${scaled_prefix} ${long_prefix})
+  add_custom_command(OUTPUT ${made}/system.reg
+    COMMAND ${Python3_EXECUTABLE} ${e2e}/wine.py ${made} --unmanaged --from ${prefix}
+    DEPENDS ${prefix}/system.reg ${e2e}/wine.py COMMENT "Making the Wine prefix ${made}")
+endforeach()
+add_custom_target(wine_prefixes ALL DEPENDS ${prefix}/system.reg ${test_prefix}/system.reg ${scaled_prefix}/system.reg
+  ${long_prefix}/system.reg)
+
+# add_wine_test(NAME name PREFIX prefix COMMAND program args... [DPI dpi])
+# runs a Windows program under Wine in `prefix`, on a private X server, from
+# a run folder that holds \covarella\ with the pictures (on_desktop.py).
+# Tests that share a prefix run one at a time: they would see each other's
+# windows.
+function(add_wine_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;PREFIX;DPI" "COMMAND")
+  add_test(NAME ${arg_NAME} COMMAND ${Python3_EXECUTABLE} ${e2e}/on_desktop.py ${arg_PREFIX}
+    ${PROJECT_SOURCE_DIR}/assets/pictures ${arg_COMMAND})
+  set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${arg_PREFIX})
+  if(arg_DPI)
+    set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT COVARELLA_TEST_DPI=${arg_DPI})
+  endif()
+endfunction()
+
+add_wine_test(NAME rules_test PREFIX ${test_prefix} COMMAND $<TARGET_FILE:rules_test>)
+
+add_executable(win32_windows_test win32_windows_test.cpp on_screen_test.cpp)
+target_link_libraries(win32_windows_test PRIVATE windows GTest::gtest_main windowscodecs ole32 oleacc oleaut32 uuid
+  psapi)
+covarella_resources(win32_windows_test)
+target_compile_definitions(win32_windows_test PRIVATE ${test_definitions})
+add_dependencies(win32_windows_test wine_prefixes) # its cases are listed under Wine once it is built
+# Every case its own ctest entry, run as on_desktop.py runs any program; the
+# longest, a minute of pictures, in a prefix of its own so that the others
+# run beside it.
+set(longest Win32Windows.AHundredThousandPicturesLeakNoMemoryAndNoObject)
+set_target_properties(win32_windows_test PROPERTIES CROSSCOMPILING_EMULATOR
+  "${Python3_EXECUTABLE};${e2e}/on_desktop.py;${test_prefix};${PROJECT_SOURCE_DIR}/assets/pictures")
+gtest_discover_tests(win32_windows_test TEST_FILTER -${longest} DISCOVERY_TIMEOUT 120
+  PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${test_prefix})
+add_wine_test(NAME ${longest} PREFIX ${long_prefix} COMMAND $<TARGET_FILE:win32_windows_test> --gtest_filter=${longest})
+
+# The windows on denser screens.
+foreach(dpi IN ITEMS 144 168 192 288)
+  add_wine_test(NAME win32_windows_at_${dpi}_dpi PREFIX ${scaled_prefix} DPI ${dpi} COMMAND
+    $<TARGET_FILE:win32_windows_test> --gtest_filter=OnScreen*:Win32Windows.EachPictureSitsWhereTheScreensScalePutsIt)
+endforeach()
+
+# The real program, its zip and its installer, as a player meets them.
+add_test(NAME windows_exe COMMAND ${Python3_EXECUTABLE} ${e2e}/windows_exe_test.py
+  $<TARGET_FILE:covarella> ${CMAKE_BINARY_DIR}/covarella.zip -v)
+add_test(NAME windows_game_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/windows_game_test.py
+  $<TARGET_FILE:covarella> ${PROJECT_SOURCE_DIR}/assets/pictures ${prefix} ${CMAKE_BINARY_DIR}/covarella.zip -v)
+add_test(NAME windows_installer_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/windows_installer_test.py
+  ${CMAKE_BINARY_DIR}/covarella-${PROJECT_VERSION}.msi ${prefix} -v)
+set_tests_properties(windows_game_e2e windows_installer_e2e PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${prefix})
