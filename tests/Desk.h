@@ -4,8 +4,12 @@
 // gives one (makeDesk), and the scenarios in on_screen_test.cpp run on both.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +40,27 @@ public:
     virtual Shot shot(const tk::Layout& layout) = 0;
     // A picture that travels inside the program, at its own size.
     virtual Shot embedded(tk::EmbeddedPicture picture) = 0;
+    // A picture file as the build's own decoder reads it.
+    virtual Shot pictureFile(const std::filesystem::path& file) = 0;
+    // What a picture box shows from the top-left corner of its inside, once
+    // it has painted what it owed, without its focus mark.
+    virtual Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) = 0;
+
+    // Clicks a button of the window shown for `layout`, as the mouse does.
+    virtual void click(const tk::Layout& layout, std::string_view button) = 0;
+    // Runs the program for `time`, then stops it with `status`; gives the
+    // status it ended with, `status` unless something ended it first.
+    virtual int runFor(std::chrono::milliseconds time, int status) = 0;
 };
 
 // The build's own, with the program's run ready and the pictures laid out.
 std::unique_ptr<Desk> makeDesk();
+
+// Something that makes the pet window or its picture box paint again, as a
+// player of the build meets it; each build's suite gives its own.
+struct Repaint {
+    const char* story;
+    std::function<void(Desk&)> cause;
+    friend void PrintTo(const Repaint& r, std::ostream* os) { *os << r.story; }
+};
+std::vector<Repaint> repaints();

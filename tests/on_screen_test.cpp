@@ -12,6 +12,7 @@
 
 #include "Desk.h"
 #include "ScreenScale.h"
+#include "Support.h"
 #include "toolkit/Window.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
@@ -112,5 +113,30 @@ TEST_F(OnScreen, TheTitleAndAboutPicturesStartAtTheClientAreasTopLeftPixel)
         }
     }
 }
+
+// The box holds the picture a rule last gave it. After "Eutanasia" the
+// refresh stops and the dead chick stays; whatever then happens to its file,
+// no repaint of the box reads it again, ends the program or changes what is
+// shown.
+class HeldPicture : public OnScreen, public testing::WithParamInterface<std::tuple<FileChange, Repaint>> {};
+
+TEST_P(HeldPicture, StaysOnShowWhateverBecomesOfItsFile)
+{
+    using namespace std::chrono_literals;
+    const auto& [change, repaint] = GetParam();
+    Form2::show();
+    desk->click(Form2::layout, "pul4");
+    desk->click(Form2::layout, "pul9");
+    const Shot dead = desk->pictureFile(pictureOnDisk(pet::Picture::morte));
+    change.change();
+    repaint.cause(*desk);
+    EXPECT_EQ(desk->runFor(100ms, 7), 7) << "the program went on";
+    EXPECT_EQ(desk->shownIn(Form2::layout, "img", dead.width, dead.height).pixels, dead.pixels)
+        << "the dead chick is still on show";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, HeldPicture,
+                         testing::Combine(testing::ValuesIn(changesToThePictureOnShow()), testing::ValuesIn(repaints())),
+                         StoryPairName());
 
 } // namespace

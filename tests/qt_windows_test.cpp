@@ -763,66 +763,6 @@ TEST_F(Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     EXPECT_GT(marked, focused.width() / 4) << "the line along the top";
 }
 
-// The box holds the picture a rule last gave it. After "Eutanasia" the
-// refresh stops and the dead chick stays; whatever then happens to its file,
-// no repaint of the box reads it again, ends the program or changes what is
-// shown.
-struct Repaint {
-    const char* story;
-    std::function<void(QWidget* pet, QWidget* box)> cause;
-    friend void PrintTo(const Repaint& r, std::ostream* os) { *os << r.story; }
-};
-
-class HeldPicture : public Windows, public testing::WithParamInterface<std::tuple<FileChange, Repaint>> {};
-
-TEST_P(HeldPicture, StaysOnShowWhateverBecomesOfItsFile)
-{
-    const auto& [change, repaint] = GetParam();
-    Form2::show();
-    QWidget* pet = petWindow();
-    auto* box = control(pet, "img");
-    click(pet, "pul4");
-    click(pet, "pul9");
-    const QImage dead = file(pet::Picture::morte);
-    change.change();
-    repaint.cause(pet, box);
-    QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
-    EXPECT_EQ(application.run(), 7) << "the program went on";
-    EXPECT_TRUE(shows(box, dead)) << "the dead chick is still on show";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Qt, HeldPicture,
-    testing::Combine(
-        testing::ValuesIn(changesToThePictureOnShow()),
-        testing::Values(
-            Repaint{"a Tab that brings the focus to the box",
-                    [](QWidget*, QWidget* box) {
-                        for (int i = 0; i < 8 && QApplication::focusWidget() != box; ++i)
-                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                        EXPECT_EQ(QApplication::focusWidget(), box);
-                    }},
-            Repaint{"a click on the box", [](QWidget*, QWidget* box) { QTest::mouseClick(box, Qt::LeftButton); }},
-            Repaint{"a click in the speech line while the box has the focus",
-                    [](QWidget* pet, QWidget* box) {
-                        box->setFocus();
-                        QTest::mouseClick(Windows::control(pet, "testo"), Qt::LeftButton);
-                    }},
-            Repaint{"the about window opened and closed with the focus in the box",
-                    [](QWidget* pet, QWidget* box) {
-                        box->setFocus();
-                        QTimer::singleShot(20, [] { Windows::topLevel("Informazioni sull'autore")->close(); });
-                        QTest::keyClick(pet, Qt::Key_A, Qt::ControlModifier);
-                    }},
-            Repaint{"the window resized", [](QWidget* pet, QWidget*) { pet->resize(pet->size() + QSize(60, 40)); }},
-            Repaint{"the window minimised and restored",
-                    [](QWidget* pet, QWidget*) {
-                        pet->showMinimized();
-                        QApplication::processEvents();
-                        pet->showNormal();
-                    }})),
-    StoryPairName());
-
 // Keys as a player presses them: only the title window's OK goes on, the pet
 // window stays whatever is pressed in its box or its speech line, and Enter
 // presses the focused button.
@@ -993,7 +933,46 @@ public:
         return shotOf(QImage(picture == tk::EmbeddedPicture::title ? ":/covarella/title.bmp" : ":/covarella/about.bmp"));
     }
 
+    Shot pictureFile(const std::filesystem::path& file) override
+    {
+        return shotOf(QImage(QString::fromStdString(file.string())));
+    }
+
+    Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) override
+    {
+        QWidget* w = control(layout, box);
+        return w ? shotOf(Windows::shownIn(w, QSize(width, height))) : Shot{};
+    }
+
+    void click(const tk::Layout& layout, std::string_view button) override
+    {
+        if (QWidget* w = control(layout, button))
+            QTest::mouseClick(w, Qt::LeftButton);
+    }
+
+    int runFor(std::chrono::milliseconds time, int status) override
+    {
+        QTimer::singleShot(time, [status] { QCoreApplication::exit(status); });
+        return application.run();
+    }
+
+    // A control of the pet window, for what only Qt can do to it.
+    static QWidget* petControl(Desk& desk, std::string_view name)
+    {
+        return static_cast<QtDesk&>(desk).control(Form2::layout, name);
+    }
+
 private:
+    QWidget* control(const tk::Layout& layout, std::string_view name)
+    {
+        QWidget* client = clientOf(layout);
+        QWidget* found = client ? client->window()->findChild<QWidget*>(qs(name)) : nullptr;
+        if (!found)
+            ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+    static QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
     // The client area of the window shown for `layout`: the one with its
     // caption that holds its first control.
     static QWidget* clientOf(const tk::Layout& layout)
@@ -1027,3 +1006,42 @@ private:
 } // namespace
 
 std::unique_ptr<Desk> makeDesk() { return std::make_unique<QtDesk>(); }
+
+std::vector<Repaint> repaints()
+{
+    return {
+            Repaint{"a Tab that brings the focus to the box",
+                    [](Desk& desk) {
+                        QWidget* box = QtDesk::petControl(desk, "img");
+                        for (int i = 0; i < 8 && QApplication::focusWidget() != box; ++i)
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                        EXPECT_EQ(QApplication::focusWidget(), box);
+                    }},
+            Repaint{"a click on the box",
+                    [](Desk& desk) { QTest::mouseClick(QtDesk::petControl(desk, "img"), Qt::LeftButton); }},
+            Repaint{"a click in the speech line while the box has the focus",
+                    [](Desk& desk) {
+                        QWidget* box = QtDesk::petControl(desk, "img");
+                        box->setFocus();
+                        QTest::mouseClick(QtDesk::petControl(desk, "testo"), Qt::LeftButton);
+                    }},
+            Repaint{"the about window opened and closed with the focus in the box",
+                    [](Desk& desk) {
+                        QWidget* box = QtDesk::petControl(desk, "img");
+                        box->setFocus();
+                        QTimer::singleShot(20, [] { Windows::topLevel("Informazioni sull'autore")->close(); });
+                        QTest::keyClick(QtDesk::petControl(desk, "testo")->window(), Qt::Key_A, Qt::ControlModifier);
+                    }},
+            Repaint{"the window resized", [](Desk& desk) {
+                        QWidget* pet = QtDesk::petControl(desk, "img")->window();
+                        pet->resize(pet->size() + QSize(60, 40));
+                    }},
+            Repaint{"the window minimised and restored",
+                    [](Desk& desk) {
+                        QWidget* pet = QtDesk::petControl(desk, "img")->window();
+                        pet->showMinimized();
+                        QApplication::processEvents();
+                        pet->showNormal();
+                    }},
+    };
+}

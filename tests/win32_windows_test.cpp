@@ -176,14 +176,11 @@ Pixels pixelsOfFile(const fs::path& file)
     return pixels;
 }
 
-// What a picture box shows in its top-left corner, read back from the
-// screen once the box has painted whatever it owed, with the keyboard
-// taken away so that no focus mark lies over the picture.
-std::vector<std::uint32_t> pixelsShown(HWND box, int width, int height)
+// What a window shows from its client area's top-left corner, read back from
+// the screen.
+std::vector<std::uint32_t> pixelsOnScreen(HWND window, int width, int height)
 {
-    SetFocus(nullptr);
-    UpdateWindow(box);
-    HDC from = GetDC(box);
+    HDC from = GetDC(window);
     HDC into = CreateCompatibleDC(from);
     HBITMAP bitmap = CreateCompatibleBitmap(from, width, height);
     const HGDIOBJ old = SelectObject(into, bitmap);
@@ -192,8 +189,18 @@ std::vector<std::uint32_t> pixelsShown(HWND box, int width, int height)
     auto pixels = pixelsOf(bitmap);
     DeleteObject(bitmap);
     DeleteDC(into);
-    ReleaseDC(box, from);
+    ReleaseDC(window, from);
     return pixels;
+}
+
+// What a picture box shows in its top-left corner, once the box has painted
+// whatever it owed, with the keyboard taken away so that no focus mark lies
+// over the picture.
+std::vector<std::uint32_t> pixelsShown(HWND box, int width, int height)
+{
+    SetFocus(nullptr);
+    UpdateWindow(box);
+    return pixelsOnScreen(box, width, height);
 }
 
 // The failure report on screen, if any: its text, and the report closed.
@@ -354,64 +361,6 @@ INSTANTIATE_TEST_SUITE_P(
         corpus::Placed{"a 32-bit picture", {.width = 300, .height = 200, .bits = 32}},
         corpus::Placed{"rows padded to four bytes", {.width = 401, .height = 97}}),
     StoryName());
-
-// The box holds the picture a rule last gave it. After "Eutanasia" the
-// refresh stops and the dead chick stays; whatever then happens to its file,
-// no repaint of the box reads it again, ends the program or changes what is
-// shown.
-struct Repaint {
-    const char* story;
-    std::function<void(HWND pet, HWND box)> cause;
-    friend void PrintTo(const Repaint& r, std::ostream* os) { *os << r.story; }
-};
-
-class HeldPicture : public Win32Windows, public testing::WithParamInterface<std::tuple<FileChange, Repaint>> {};
-
-TEST_P(HeldPicture, StaysOnShowWhateverBecomesOfItsFile)
-{
-    const auto& [change, repaint] = GetParam();
-    Form2::show();
-    HWND pet = petWindow();
-    HWND box = find(pet, petControls[6]);
-    for (const ExpectedControl& c : petControls)
-        if (c.name == std::string("pul4") || c.name == std::string("pul9"))
-            SendMessageW(find(pet, c), BM_CLICK, 0, 0);
-    const Pixels dead = pixelsOfFile(pictureOnDisk(pet::Picture::morte));
-    change.change();
-    repaint.cause(pet, box);
-    const UINT_PTR stop = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(7); });
-    EXPECT_EQ(application.run(), 7) << "the program went on";
-    KillTimer(nullptr, stop);
-    EXPECT_EQ(pixelsShown(box, dead.width, dead.height), dead.pixels) << "the dead chick is still on show";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32, HeldPicture,
-    testing::Combine(
-        testing::ValuesIn(changesToThePictureOnShow()),
-        testing::Values(
-            Repaint{"the focus coming to the box", [](HWND, HWND box) { SetFocus(box); }},
-            Repaint{"a click on the box",
-                    [](HWND, HWND box) {
-                        SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
-                        SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
-                    }},
-            Repaint{"the whole window painted anew",
-                    [](HWND pet, HWND) { RedrawWindow(pet, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); }},
-            Repaint{"the window minimised and restored",
-                    [](HWND pet, HWND) {
-                        ShowWindow(pet, SW_MINIMIZE);
-                        ShowWindow(pet, SW_RESTORE);
-                    }},
-            Repaint{"the screen s scale changed and changed back", [](HWND pet, HWND) {
-                        for (const WORD dpi : {144, 96}) {
-                            RECT r;
-                            GetWindowRect(pet, &r);
-                            SendMessageW(pet, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
-                            UpdateWindow(pet);
-                        }
-                    }})),
-    StoryPairName());
 
 TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
 {
@@ -969,17 +918,7 @@ public:
         RECT client;
         GetClientRect(top, &client);
         RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        HDC from = GetDC(top);
-        HDC into = CreateCompatibleDC(from);
-        HBITMAP bitmap = CreateCompatibleBitmap(from, client.right, client.bottom);
-        const HGDIOBJ old = SelectObject(into, bitmap);
-        BitBlt(into, 0, 0, client.right, client.bottom, from, 0, 0, SRCCOPY);
-        SelectObject(into, old);
-        Shot shot{int(client.right), int(client.bottom), pixelsOf(bitmap)};
-        DeleteObject(bitmap);
-        DeleteDC(into);
-        ReleaseDC(top, from);
-        return shot;
+        return {int(client.right), int(client.bottom), pixelsOnScreen(top, int(client.right), int(client.bottom))};
     }
 
     Shot embedded(tk::EmbeddedPicture picture) override
@@ -993,6 +932,42 @@ public:
         DeleteObject(bitmap);
         return shot;
     }
+
+
+    Shot pictureFile(const std::filesystem::path& file) override
+    {
+        Pixels p = pixelsOfFile(file);
+        return {p.width, p.height, std::move(p.pixels)};
+    }
+
+    Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) override
+    {
+        HWND top = windowOf(layout);
+        HWND h = top ? controlOf(top, layout, box) : nullptr;
+        return h ? Shot{width, height, pixelsShown(h, width, height)} : Shot{};
+    }
+
+    void click(const tk::Layout& layout, std::string_view button) override
+    {
+        HWND top = windowOf(layout);
+        if (HWND h = top ? controlOf(top, layout, button) : nullptr)
+            SendMessageW(h, BM_CLICK, 0, 0);
+    }
+
+    int runFor(std::chrono::milliseconds time, int status) override
+    {
+        static int stopWith;
+        stopWith = status;
+        const UINT_PTR stop =
+            SetTimer(nullptr, 0, UINT(time.count()), [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(stopWith); });
+        const int ended = application.run();
+        KillTimer(nullptr, stop);
+        return ended;
+    }
+
+    // The pet window and its controls, for what only Win32 can do to them.
+    static HWND petTop() { return windowOf(Form2::layout); }
+    static HWND petControl(std::string_view name) { return controlOf(petTop(), Form2::layout, name); }
 
 private:
     static std::wstring wide(std::string_view text) { return {text.begin(), text.end()}; }
@@ -1030,3 +1005,35 @@ private:
 } // namespace
 
 std::unique_ptr<Desk> makeDesk() { return std::make_unique<Win32Desk>(); }
+
+std::vector<Repaint> repaints()
+{
+    return {
+            Repaint{"the focus coming to the box", [](Desk&) { SetFocus(Win32Desk::petControl("img")); }},
+            Repaint{"a click on the box",
+                    [](Desk&) {
+                        HWND box = Win32Desk::petControl("img");
+                        SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+                        SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+                    }},
+            Repaint{"the whole window painted anew",
+                    [](Desk&) {
+                        RedrawWindow(Win32Desk::petTop(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+                    }},
+            Repaint{"the window minimised and restored",
+                    [](Desk&) {
+                        HWND pet = Win32Desk::petTop();
+                        ShowWindow(pet, SW_MINIMIZE);
+                        ShowWindow(pet, SW_RESTORE);
+                    }},
+            Repaint{"the screen s scale changed and changed back", [](Desk&) {
+                        HWND pet = Win32Desk::petTop();
+                        for (const WORD dpi : {144, 96}) {
+                            RECT r;
+                            GetWindowRect(pet, &r);
+                            SendMessageW(pet, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+                            UpdateWindow(pet);
+                        }
+                    }},
+    };
+}
