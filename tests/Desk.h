@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ExpectedLayout.h"
+#include "toolkit/Application.h"
 #include "toolkit/Layout.h"
 
 // Pixels as 0xRRGGBB, top row first.
@@ -46,11 +47,23 @@ public:
     // it has painted what it owed, without its focus mark.
     virtual Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) = 0;
 
+    // Whether the window for `layout` is on the screen.
+    virtual bool shows(const tk::Layout& layout) = 0;
+
     // Clicks a button of the window shown for `layout`, as the mouse does.
     virtual void click(const tk::Layout& layout, std::string_view button) = 0;
+    // Presses a key with the keyboard on a control, and lets the program
+    // handle it. Enter is the keypad's, Return the main keyboard's.
+    enum class Key { escape, enter, returnKey };
+    virtual void press(const tk::Layout& layout, std::string_view control, Key key) = 0;
+    // Every window unloaded and gone, and the program ready to go on.
+    virtual void closeAll() = 0;
     // Runs the program for `time`, then stops it with `status`; gives the
     // status it ended with, `status` unless something ended it first.
     virtual int runFor(std::chrono::milliseconds time, int status) = 0;
+
+protected:
+    tk::Application application; // the program's run, for as long as the desk
 };
 
 // The build's own, with the program's run ready and the pictures laid out.

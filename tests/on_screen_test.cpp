@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,53 @@ TEST_F(OnScreen, TheTitleAndAboutPicturesStartAtTheClientAreasTopLeftPixel)
                                       << colour(shot.at(x, y)) << " instead of " << colour(picture.at(x, y));
             EXPECT_EQ(off, 0) << c.window << ": pixels not the picture's";
         }
+    }
+}
+
+// Keys as a player presses them: only the title window's OK goes on, the pet
+// window stays whatever is pressed in its box or its speech line, and Enter
+// presses the focused button.
+TEST_F(OnScreen, KeysDoWhatThePlayerExpects)
+{
+    using Key = Desk::Key;
+    const struct {
+        const char* story;
+        const tk::Layout& window;
+        const char* focus;
+        Key key;
+        bool petWindowAfter;
+        std::optional<pet::Picture> picture = std::nullopt;
+    } rows[] = {
+        {"Escape on the title window does nothing", Form1::layout, "Command1", Key::escape, false},
+        {"Return on the title window's OK goes on to the pet", Form1::layout, "Command1", Key::returnKey, true},
+        {"Enter on the title window's OK goes on to the pet", Form1::layout, "Command1", Key::enter, true},
+        {"Escape in the picture box leaves the pet window", Form2::layout, "img", Key::escape, true},
+        {"Return in the picture box leaves the pet window", Form2::layout, "img", Key::returnKey, true},
+        {"Enter in the picture box leaves the pet window", Form2::layout, "img", Key::enter, true},
+        {"Escape in the speech line leaves the pet window", Form2::layout, "testo", Key::escape, true},
+        {"Return in the speech line leaves the pet window", Form2::layout, "testo", Key::returnKey, true},
+        {"Enter in the speech line leaves the pet window", Form2::layout, "testo", Key::enter, true},
+        {"Enter on Mangiare feeds the pet", Form2::layout, "pul2", Key::enter, true, pet::Picture::mangiare},
+        {"Return on Dormire puts it to sleep", Form2::layout, "pul3", Key::returnKey, true, pet::Picture::dormire},
+    };
+    for (const auto& r : rows) {
+        const bool onTitle = &r.window == &Form1::layout;
+        if (onTitle) {
+            Form1::show();
+        } else {
+            Form2::show();
+            desk->click(Form2::layout, "pul4");
+        }
+        desk->press(r.window, r.focus, r.key);
+        EXPECT_EQ(desk->shows(Form2::layout), r.petWindowAfter) << r.story;
+        if (onTitle) {
+            EXPECT_EQ(desk->shows(Form1::layout), !r.petWindowAfter) << r.story << ": the title window";
+        }
+        if (r.picture) {
+            const Shot file = desk->pictureFile(pictureOnDisk(*r.picture));
+            EXPECT_EQ(desk->shownIn(Form2::layout, "img", file.width, file.height).pixels, file.pixels) << r.story;
+        }
+        desk->closeAll();
     }
 }
 

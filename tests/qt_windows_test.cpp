@@ -763,59 +763,6 @@ TEST_F(Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     EXPECT_GT(marked, focused.width() / 4) << "the line along the top";
 }
 
-// Keys as a player presses them: only the title window's OK goes on, the pet
-// window stays whatever is pressed in its box or its speech line, and Enter
-// presses the focused button.
-TEST_F(Windows, KeysDoWhatThePlayerExpects)
-{
-    const struct {
-        const char* story;
-        const char* window; // "title" or "pet"
-        const char* focus;
-        Qt::Key key;
-        bool petWindowAfter;
-        std::optional<pet::Picture> picture = std::nullopt;
-    } rows[] = {
-        {"Escape on the title window does nothing", "title", "Command1", Qt::Key_Escape, false},
-        {"Return on the title window's OK goes on to the pet", "title", "Command1", Qt::Key_Return, true},
-        {"Enter on the title window's OK goes on to the pet", "title", "Command1", Qt::Key_Enter, true},
-        {"Escape in the picture box leaves the pet window", "pet", "img", Qt::Key_Escape, true},
-        {"Return in the picture box leaves the pet window", "pet", "img", Qt::Key_Return, true},
-        {"Enter in the picture box leaves the pet window", "pet", "img", Qt::Key_Enter, true},
-        {"Escape in the speech line leaves the pet window", "pet", "testo", Qt::Key_Escape, true},
-        {"Return in the speech line leaves the pet window", "pet", "testo", Qt::Key_Return, true},
-        {"Enter in the speech line leaves the pet window", "pet", "testo", Qt::Key_Enter, true},
-        {"Enter on Mangiare feeds the pet", "pet", "pul2", Qt::Key_Enter, true, pet::Picture::mangiare},
-        {"Return on Dormire puts it to sleep", "pet", "pul3", Qt::Key_Return, true, pet::Picture::dormire},
-    };
-    for (const auto& r : rows) {
-        QWidget* window = nullptr;
-        if (std::string_view(r.window) == "title") {
-            Form1::show();
-            window = topLevel("Covarella");
-        } else {
-            Form2::show();
-            window = petWindow();
-            click(window, "pul4");
-        }
-        QWidget* focus = control(window, r.focus);
-        focus->setFocus();
-        QTest::keyClick(focus, r.key);
-        QApplication::processEvents();
-        QWidget* pet = petWindow();
-        EXPECT_EQ(pet != nullptr, r.petWindowAfter) << r.story;
-        if (std::string_view(r.window) == "title") {
-            EXPECT_EQ(topLevel("Covarella") != nullptr && topLevel("Covarella") != pet, !r.petWindowAfter)
-                << r.story << ": the title window";
-        }
-        if (r.picture) {
-            EXPECT_TRUE(shows(control(pet, "img"), file(*r.picture))) << r.story;
-        }
-        tk::WindowCore::closeAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 // While the about window is up, the pet window takes no keys and no clicks
 // that come from the window system: not its shortcuts (Ctrl+A would open a
 // second about window, Ctrl+E end the program), not its buttons.
@@ -944,10 +891,28 @@ public:
         return w ? shotOf(Windows::shownIn(w, QSize(width, height))) : Shot{};
     }
 
+    bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+
     void click(const tk::Layout& layout, std::string_view button) override
     {
         if (QWidget* w = control(layout, button))
             QTest::mouseClick(w, Qt::LeftButton);
+    }
+
+    void press(const tk::Layout& layout, std::string_view control, Key key) override
+    {
+        QWidget* focus = this->control(layout, control);
+        if (!focus)
+            return;
+        focus->setFocus();
+        QTest::keyClick(focus, key == Key::escape ? Qt::Key_Escape : key == Key::enter ? Qt::Key_Enter : Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    void closeAll() override
+    {
+        tk::WindowCore::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     int runFor(std::chrono::milliseconds time, int status) override
@@ -977,6 +942,13 @@ private:
     // caption that holds its first control.
     static QWidget* clientOf(const tk::Layout& layout)
     {
+        QWidget* client = find(layout);
+        if (!client)
+            ADD_FAILURE() << "no window " << layout.caption << " on screen";
+        return client;
+    }
+    static QWidget* find(const tk::Layout& layout)
+    {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowTitle() == QString::fromUtf8(layout.caption.data(), qsizetype(layout.caption.size()))
                 && !qobject_cast<QMessageBox*>(w)
@@ -986,7 +958,6 @@ private:
                 Windows::active(w);
                 return w->findChild<QWidget*>("client");
             }
-        ADD_FAILURE() << "no window " << layout.caption << " on screen";
         return nullptr;
     }
 
@@ -999,8 +970,6 @@ private:
                 shot.pixels.push_back(plain.pixel(x, y) & 0xFFFFFFu);
         return shot;
     }
-
-    tk::Application application;
 };
 
 } // namespace

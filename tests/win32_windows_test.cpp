@@ -152,14 +152,16 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap)
     return pixels;
 }
 
-// A picture's colours and size.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
+// A bitmap's colours and size.
+Shot shotOf(HBITMAP bitmap)
+{
+    BITMAP size{};
+    GetObjectW(bitmap, sizeof size, &size);
+    return {size.bmWidth, size.bmHeight, pixelsOf(bitmap)};
+}
 
 // A picture file as Windows' own decoder reads it.
-Pixels pixelsOfFile(const fs::path& file)
+Shot pixelsOfFile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
@@ -169,9 +171,7 @@ Pixels pixelsOfFile(const fs::path& file)
                                     bytes.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data())->bfOffBits,
                                     info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    BITMAP size{};
-    GetObjectW(bitmap, sizeof size, &size);
-    Pixels pixels{size.bmWidth, size.bmHeight, pixelsOf(bitmap)};
+    Shot pixels = shotOf(bitmap);
     DeleteObject(bitmap);
     return pixels;
 }
@@ -216,9 +216,9 @@ std::optional<std::wstring> takeReport()
 }
 
 // A PNG's pixels as 0xAARRGGBB, through Windows' own imaging component.
-Pixels loadPng(const fs::path& file)
+Shot loadPng(const fs::path& file)
 {
-    Pixels png;
+    Shot png;
     IWICImagingFactory* factory = nullptr;
     IWICBitmapDecoder* decoder = nullptr;
     IWICBitmapFrameDecode* frame = nullptr;
@@ -263,7 +263,7 @@ TEST_F(Win32Windows, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
                 EXPECT_NE(std::string(group), "g") << entry.path() << ": " << refused.reason;
                 continue;
             }
-            const Pixels expected = loadPng(suite::reference(corpus, entry.path()));
+            const Shot expected = loadPng(suite::reference(corpus, entry.path()));
             if (expected.pixels.empty()) {
                 std::printf("%s: no reference picture, not compared\n", entry.path().filename().string().c_str());
                 continue;
@@ -283,7 +283,7 @@ protected:
     static std::optional<pet::Picture> onShow(HWND box)
     {
         return pictureWhere([&](pet::Picture p) {
-            const Pixels file = pixelsOfFile(pictureOnDisk(p));
+            const Shot file = pixelsOfFile(pictureOnDisk(p));
             return pixelsShown(box, file.width, file.height) == file.pixels;
         });
     }
@@ -658,63 +658,6 @@ TEST_F(Win32Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     EXPECT_EQ(rowInside(), focused) << "the mark comes back with the focus";
 }
 
-// Keys as a player presses them, through the program's own message loop:
-// only the title window's OK goes on, the pet window stays whatever is
-// pressed in its box or its speech line, and Enter presses the focused button.
-TEST_F(Win32Windows, KeysDoWhatThePlayerExpects)
-{
-    const struct {
-        const char* story;
-        const char* window; // "title" or "pet"
-        const char* focus;
-        const char* caption; // of a button
-        UINT key;
-        bool petWindowAfter;
-        std::optional<pet::Picture> picture = std::nullopt;
-    } rows[] = {
-        {"Escape on the title window does nothing", "title", "Command1", "OK", VK_ESCAPE, false},
-        {"Return on the title window's OK goes on to the pet", "title", "Command1", "OK", VK_RETURN, true},
-        {"Escape in the picture box leaves the pet window", "pet", "img", "", VK_ESCAPE, true},
-        {"Return in the picture box leaves the pet window", "pet", "img", "", VK_RETURN, true},
-        {"Escape in the speech line leaves the pet window", "pet", "testo", "", VK_ESCAPE, true},
-        {"Return in the speech line leaves the pet window", "pet", "testo", "", VK_RETURN, true},
-        {"Return on Mangiare feeds the pet", "pet", "pul2", "Mangiare", VK_RETURN, true, pet::Picture::mangiare},
-    };
-    auto petShown = [] {
-        HWND top = FindWindowW(L"CovarellaWindow", L"Covarella");
-        return top && FindWindowExW(top, nullptr, L"Button", L"Nascita") ? top : nullptr;
-    };
-    for (const auto& r : rows) {
-        HWND top = nullptr;
-        if (std::string_view(r.window) == "title") {
-            Form1::show();
-            top = FindWindowW(L"CovarellaWindow", L"Covarella");
-        } else {
-            Form2::show();
-            top = petShown();
-            SendMessageW(FindWindowExW(top, nullptr, L"Button", L"Nascita"), BM_CLICK, 0, 0);
-        }
-        HWND focus = find(top, {r.focus, r.caption, {}, true});
-        ASSERT_NE(focus, nullptr) << r.story;
-        SetFocus(focus);
-        PostMessageW(focus, WM_KEYDOWN, r.key, 1);
-        PostMessageW(focus, WM_KEYUP, r.key, 0xC0000001);
-        PostQuitMessage(0);
-        application.run();
-        HWND pet = petShown();
-        EXPECT_EQ(pet != nullptr, r.petWindowAfter) << r.story;
-        if (std::string_view(r.window) == "title") {
-            EXPECT_EQ(IsWindow(top) && top != pet, !r.petWindowAfter) << r.story << ": the title window";
-        }
-        if (r.picture && pet) {
-            const Pixels file = pixelsOfFile(pictureOnDisk(*r.picture));
-            EXPECT_EQ(pixelsShown(find(pet, {"img", "", {}, true}), file.width, file.height), file.pixels) << r.story;
-        }
-        tk::WindowCore::closeAll();
-        tk::clearEnding();
-    }
-}
-
 // While the about window is up, the pet window takes no keys and no clicks:
 // not its shortcuts (Ctrl+A would open a second about window, Ctrl+E end the
 // program), not its buttons. The input is queued before the about window's
@@ -926,19 +869,13 @@ public:
         auto* bitmap = static_cast<HBITMAP>(
             LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(picture == tk::EmbeddedPicture::title ? IDB_TITLE : IDB_ABOUT),
                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        BITMAP size{};
-        GetObjectW(bitmap, sizeof size, &size);
-        Shot shot{size.bmWidth, size.bmHeight, pixelsOf(bitmap)};
+        Shot shot = shotOf(bitmap);
         DeleteObject(bitmap);
         return shot;
     }
 
 
-    Shot pictureFile(const std::filesystem::path& file) override
-    {
-        Pixels p = pixelsOfFile(file);
-        return {p.width, p.height, std::move(p.pixels)};
-    }
+    Shot pictureFile(const std::filesystem::path& file) override { return pixelsOfFile(file); }
 
     Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) override
     {
@@ -952,6 +889,32 @@ public:
         HWND top = windowOf(layout);
         if (HWND h = top ? controlOf(top, layout, button) : nullptr)
             SendMessageW(h, BM_CLICK, 0, 0);
+    }
+
+    bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+
+    // Through the program's own message loop, as the keyboard's keys come.
+    void press(const tk::Layout& layout, std::string_view control, Key key) override
+    {
+        HWND top = windowOf(layout);
+        HWND focus = top ? controlOf(top, layout, control) : nullptr;
+        if (!focus) {
+            ADD_FAILURE() << "no control " << control;
+            return;
+        }
+        SetFocus(focus);
+        const WPARAM code = key == Key::escape ? VK_ESCAPE : VK_RETURN;
+        const LPARAM keypad = key == Key::enter ? 1 << 24 : 0; // the keypad's Enter is an extended key
+        PostMessageW(focus, WM_KEYDOWN, code, 1 | keypad);
+        PostMessageW(focus, WM_KEYUP, code, LPARAM(0xC0000001) | keypad);
+        PostQuitMessage(0);
+        application.run();
+    }
+
+    void closeAll() override
+    {
+        tk::WindowCore::closeAll();
+        tk::clearEnding();
     }
 
     int runFor(std::chrono::milliseconds time, int status) override
@@ -976,12 +939,18 @@ private:
     // first control.
     static HWND windowOf(const tk::Layout& layout)
     {
+        HWND top = find(layout);
+        if (!top)
+            ADD_FAILURE() << "no window " << layout.caption << " on screen";
+        return top;
+    }
+    static HWND find(const tk::Layout& layout)
+    {
         const std::wstring caption = wide(layout.caption);
         for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
              top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
             if (IsWindowVisible(top) && (layout.controls.empty() || controlOf(top, layout, layout.controls[0].name)))
                 return top;
-        ADD_FAILURE() << "no window " << layout.caption << " on screen";
         return nullptr;
     }
 
@@ -998,13 +967,9 @@ private:
                 }
         return nullptr;
     }
-
-    tk::Application application;
 };
 
 } // namespace
-
-std::unique_ptr<Desk> makeDesk() { return std::make_unique<Win32Desk>(); }
 
 std::vector<Repaint> repaints()
 {
@@ -1037,3 +1002,5 @@ std::vector<Repaint> repaints()
                     }},
     };
 }
+
+std::unique_ptr<Desk> makeDesk() { return std::make_unique<Win32Desk>(); }
