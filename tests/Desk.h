@@ -43,6 +43,9 @@ public:
     virtual Shot embedded(tk::EmbeddedPicture picture) = 0;
     // A picture file as the build's own decoder reads it.
     virtual Shot pictureFile(const std::filesystem::path& file) = 0;
+    // A PNG as the build's own imaging reads it, 0xAARRGGBB: a public corpus
+    // file's reference. Empty if there is none.
+    virtual Shot reference(const std::filesystem::path& png) = 0;
     // What a picture box shows from the top-left corner of its inside, once
     // it has painted what it owed, without its focus mark.
     virtual Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) = 0;

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "BmpSuiteReferences.h"
 #include "Desk.h"
 #include "ScreenScale.h"
 #include "Support.h"
+#include "toolkit/Failure.h"
 #include "toolkit/Window.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
@@ -113,6 +115,40 @@ TEST_F(OnScreen, TheTitleAndAboutPicturesStartAtTheClientAreasTopLeftPixel)
             EXPECT_EQ(off, 0) << c.window << ": pixels not the picture's";
         }
     }
+}
+
+// Every file of the public corpus reaches the build's own decoder only if the
+// check lets it through; nothing crashes, every good file shows, and every
+// file shown looks as its reference does.
+TEST_F(OnScreen, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
+{
+    namespace fs = std::filesystem;
+    const fs::path corpus = BMPSUITE_DIR;
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "the public BMP corpus is not at " << corpus << " (set BMPSUITE_DIR): not tested against it";
+    tk::Window& window = tk::load(Form2::layout);
+    window.show();
+    for (const char* group : {"g", "q", "b"})
+        for (const auto& entry : fs::directory_iterator(corpus / group)) {
+            guard::remove(pictureFolder() / "prova.bmp");
+            fs::copy_file(entry.path(), pictureFolder() / "prova.bmp");
+            try {
+                window.setPicture("img", "\\covarella\\prova.bmp", "prova");
+            } catch (const tk::PictureError& refused) {
+                EXPECT_NE(std::string(group), "g") << entry.path() << ": " << refused.reason;
+                continue;
+            }
+            const Shot expected = desk->reference(suite::reference(corpus, entry.path()));
+            if (expected.pixels.empty()) {
+                std::printf("%s: no reference picture, not compared\n", entry.path().filename().string().c_str());
+                continue;
+            }
+            const Shot shown = desk->shownIn(Form2::layout, "img", expected.width, expected.height);
+            EXPECT_LE(suite::percentOff(expected.width, expected.height, [&](int x, int y) { return shown.at(x, y); },
+                                        [&](int x, int y) { return expected.at(x, y); }),
+                      10)
+                << entry.path().filename() << " looks wrong";
+        }
 }
 
 // Keys as a player presses them: only the title window's OK goes on, the pet

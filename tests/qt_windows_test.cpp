@@ -465,40 +465,6 @@ INSTANTIATE_TEST_SUITE_P(
                            }, "non è un file normale"}),
     StoryName());
 
-// Every file of the public corpus that the check lets through is shown as
-// its reference shows it.
-TEST_F(Windows, EveryCorpusFileTheCheckAcceptsLooksAsItsReference)
-{
-    const fs::path corpus = BMPSUITE_DIR;
-    if (!fs::is_directory(corpus))
-        GTEST_SKIP() << "the public BMP corpus is not at " << corpus << " (set BMPSUITE_DIR): not tested against it";
-    tk::Window& window = tk::load(Form2::layout);
-    window.show();
-    auto* box = control(petWindow(), "img");
-    for (const char* group : {"g", "q"})
-        for (const auto& entry : fs::directory_iterator(corpus / group)) {
-            const QImage expected(QString::fromStdString(suite::reference(corpus, entry.path()).string()));
-            guard::remove(pictureFolder() / "prova.bmp");
-            fs::copy_file(entry.path(), pictureFolder() / "prova.bmp");
-            try {
-                window.setPicture("img", "\\covarella\\prova.bmp", "prova");
-            } catch (const tk::PictureError&) {
-                continue; // refused: fine for a questionable file, and the check's tests say which
-            }
-            if (expected.isNull()) {
-                std::printf("%s: no reference picture, not compared\n", entry.path().filename().c_str());
-                continue;
-            }
-            const QImage want = expected.convertToFormat(QImage::Format_ARGB32);
-            const QImage shown = shownIn(box, want.size()).convertToFormat(QImage::Format_ARGB32);
-            ASSERT_EQ(shown.size(), want.size()) << entry.path();
-            EXPECT_LE(suite::percentOff(want.width(), want.height(), [&](int x, int y) { return shown.pixel(x, y); },
-                                        [&](int x, int y) { return want.pixel(x, y); }), 10)
-                << entry.path().filename() << " looks wrong";
-        }
-}
-
-
 // The real pet window, played with real clicks on a clock moved by hand.
 class PetWindowPlay : public Windows, public testing::WithParamInterface<play::Game> {
 protected:
@@ -889,6 +855,16 @@ public:
     {
         QWidget* w = control(layout, box);
         return w ? shotOf(Windows::shownIn(w, QSize(width, height))) : Shot{};
+    }
+
+    Shot reference(const std::filesystem::path& png) override
+    {
+        const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_ARGB32);
+        Shot shot{image.width(), image.height(), {}};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                shot.pixels.push_back(image.pixel(x, y));
+        return shot;
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }

@@ -242,42 +242,6 @@ Shot loadPng(const fs::path& file)
     return png;
 }
 
-// Every corpus file reaches Windows' own decoder only if the check lets it
-// through; nothing crashes, every good file shows, and every file shown looks
-// as its reference does.
-TEST_F(Win32Windows, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
-{
-    const fs::path corpus = BMPSUITE_DIR;
-    if (!fs::is_directory(corpus))
-        GTEST_SKIP() << "the public BMP corpus is not at " << corpus << " (set BMPSUITE_DIR): not tested against it";
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    Form2::show();
-    tk::Window& window = *tk::WindowCore::loadedWindows().front();
-    HWND box = find(petWindow(), petControls[6]);
-    for (const char* group : {"g", "q", "b"})
-        for (const auto& entry : fs::directory_iterator(corpus / group)) {
-            fs::copy_file(entry.path(), pictureFolder() / "prova.bmp", fs::copy_options::overwrite_existing);
-            try {
-                window.setPicture("img", "\\covarella\\prova.bmp", "prova");
-            } catch (const tk::PictureError& refused) {
-                EXPECT_NE(std::string(group), "g") << entry.path() << ": " << refused.reason;
-                continue;
-            }
-            const Shot expected = loadPng(suite::reference(corpus, entry.path()));
-            if (expected.pixels.empty()) {
-                std::printf("%s: no reference picture, not compared\n", entry.path().filename().string().c_str());
-                continue;
-            }
-            const std::vector<std::uint32_t> shown = pixelsShown(box, expected.width, expected.height);
-            EXPECT_LE(suite::percentOff(expected.width, expected.height,
-                                        [&](int x, int y) { return shown[std::size_t(y) * expected.width + x]; },
-                                        [&](int x, int y) { return expected.pixels[std::size_t(y) * expected.width + x]; }),
-                      10)
-                << entry.path().filename() << " looks wrong";
-        }
-    CoUninitialize();
-}
-
 class PetWindowPlay : public Win32Windows, public testing::WithParamInterface<play::Game> {
 protected:
     static std::optional<pet::Picture> onShow(HWND box)
@@ -889,6 +853,14 @@ public:
         HWND top = windowOf(layout);
         if (HWND h = top ? controlOf(top, layout, button) : nullptr)
             SendMessageW(h, BM_CLICK, 0, 0);
+    }
+
+    Shot reference(const std::filesystem::path& png) override
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        Shot shot = loadPng(png);
+        CoUninitialize();
+        return shot;
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
