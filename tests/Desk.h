@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
 
     // Whether the window for `layout` is on the screen.
     virtual bool shows(const tk::Layout& layout) = 0;
+    // Whether a control of it is on the screen, and the text a text box shows.
+    virtual bool onScreen(const tk::Layout& layout, std::string_view control) = 0;
+    virtual std::string textOf(const tk::Layout& layout, std::string_view textBox) = 0;
 
     // Clicks a button of the window shown for `layout`, as the mouse does.
     virtual void click(const tk::Layout& layout, std::string_view button) = 0;

@@ -13,9 +13,11 @@
 
 #include "BmpSuiteReferences.h"
 #include "Desk.h"
+#include "PetWindowPlay.h"
 #include "ScreenScale.h"
 #include "Support.h"
 #include "toolkit/Failure.h"
+#include "toolkit/WindowCore.h"
 #include "toolkit/Window.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
@@ -150,6 +152,29 @@ TEST_F(OnScreen, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
                 << entry.path().filename() << " looks wrong";
         }
 }
+
+// The real pet window, played with real clicks on a clock moved by hand.
+class PetWindowPlay : public OnScreen, public testing::WithParamInterface<play::Game> {};
+
+TEST_P(PetWindowPlay, EndsAsThePlayerExpects)
+{
+    const play::Game& game = GetParam();
+    ManualClock clock;
+    Form2::show();
+    tk::Window& window = *tk::WindowCore::loadedWindows().front();
+    play::playOut(game, window, clock, [&](std::string_view name) { desk->click(Form2::layout, name); });
+    EXPECT_EQ(play::shownButtons(window), game.buttons);
+    for (const auto& [button, name] : {std::pair{pet::Button::pul4, "pul4"}, {pet::Button::pul9, "pul9"}})
+        EXPECT_EQ(desk->onScreen(Form2::layout, name), game.buttons.count(button) > 0) << name << " on screen";
+    EXPECT_EQ(desk->textOf(Form2::layout, "testo"), game.line);
+    EXPECT_EQ(pictureWhere([&](pet::Picture p) {
+                  const Shot file = desk->pictureFile(pictureOnDisk(p));
+                  return desk->shownIn(Form2::layout, "img", file.width, file.height).pixels == file.pixels;
+              }),
+              game.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, PetWindowPlay, testing::ValuesIn(play::games()), StoryName());
 
 // Keys as a player presses them: only the title window's OK goes on, the pet
 // window stays whatever is pressed in its box or its speech line, and Enter

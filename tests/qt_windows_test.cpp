@@ -465,33 +465,6 @@ INSTANTIATE_TEST_SUITE_P(
                            }, "non è un file normale"}),
     StoryName());
 
-// The real pet window, played with real clicks on a clock moved by hand.
-class PetWindowPlay : public Windows, public testing::WithParamInterface<play::Game> {
-protected:
-    // The pet's picture the box shows, told by its pixels.
-    static std::optional<pet::Picture> onShow(QWidget* box)
-    {
-        return pictureWhere([&](pet::Picture p) { return shows(box, file(p)); });
-    }
-};
-
-TEST_P(PetWindowPlay, EndsAsThePlayerExpects)
-{
-    const play::Game& game = GetParam();
-    ManualClock clock;
-    Form2::show();
-    QWidget* pet = petWindow();
-    tk::Window& window = *tk::WindowCore::loadedWindows().front();
-    play::playOut(game, window, clock, [&](std::string_view name) { click(pet, std::string(name).c_str()); });
-    EXPECT_EQ(play::shownButtons(window), game.buttons);
-    for (const auto& [button, name] : {std::pair{pet::Button::pul4, "pul4"}, {pet::Button::pul9, "pul9"}})
-        EXPECT_EQ(!control(pet, name)->isHidden(), game.buttons.count(button) > 0) << name << " on screen";
-    EXPECT_EQ(control<QLineEdit>(pet, "testo")->text().toStdString(), game.line);
-    EXPECT_EQ(onShow(control(pet, "img")), game.picture);
-}
-
-INSTANTIATE_TEST_SUITE_P(Qt, PetWindowPlay, testing::ValuesIn(play::games()), StoryName());
-
 // Every file of the project's own corpus, through the real picture box.
 class OwnCorpusOnScreen : public Windows, public testing::WithParamInterface<corpus::File> {};
 
@@ -868,6 +841,16 @@ public:
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+    bool onScreen(const tk::Layout& layout, std::string_view name) override
+    {
+        QWidget* w = control(layout, name);
+        return w && !w->isHidden();
+    }
+    std::string textOf(const tk::Layout& layout, std::string_view name) override
+    {
+        auto* box = qobject_cast<QLineEdit*>(control(layout, name));
+        return box ? box->text().toStdString() : std::string();
+    }
 
     void click(const tk::Layout& layout, std::string_view button) override
     {

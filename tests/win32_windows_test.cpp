@@ -25,6 +25,7 @@
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
 #include "toolkit/win32/Win32Dpi.h"
+#include "toolkit/win32/Win32Utf16.h"
 #include "toolkit/Dispatch.h"
 #include "windows/Form1.h"
 #include "windows/Form3.h"
@@ -241,38 +242,6 @@ Shot loadPng(const fs::path& file)
             object->Release();
     return png;
 }
-
-class PetWindowPlay : public Win32Windows, public testing::WithParamInterface<play::Game> {
-protected:
-    static std::optional<pet::Picture> onShow(HWND box)
-    {
-        return pictureWhere([&](pet::Picture p) {
-            const Shot file = pixelsOfFile(pictureOnDisk(p));
-            return pixelsShown(box, file.width, file.height) == file.pixels;
-        });
-    }
-};
-
-TEST_P(PetWindowPlay, EndsAsThePlayerExpects)
-{
-    const play::Game& game = GetParam();
-    ManualClock clock;
-    Form2::show();
-    HWND top = petWindow();
-    tk::Window& window = *tk::WindowCore::loadedWindows().front();
-    play::playOut(game, window, clock, [&](std::string_view name) {
-        for (const ExpectedControl& c : petControls)
-            if (c.name == name)
-                SendMessageW(find(top, c), BM_CLICK, 0, 0);
-    });
-    EXPECT_EQ(play::shownButtons(window), game.buttons);
-    wchar_t line[64]{};
-    GetWindowTextW(find(top, petControls[7]), line, 64);
-    EXPECT_EQ(std::wstring(line), std::wstring(game.line.begin(), game.line.end()));
-    EXPECT_EQ(onShow(find(top, petControls[6])), game.picture);
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32, PetWindowPlay, testing::ValuesIn(play::games()), StoryName());
 
 TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLeaksNothing)
 {
@@ -864,6 +833,21 @@ public:
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+    bool onScreen(const tk::Layout& layout, std::string_view name) override
+    {
+        HWND top = windowOf(layout);
+        HWND h = top ? controlOf(top, layout, name) : nullptr;
+        return h && IsWindowVisible(h);
+    }
+    std::string textOf(const tk::Layout& layout, std::string_view name) override
+    {
+        HWND top = windowOf(layout);
+        HWND h = top ? controlOf(top, layout, name) : nullptr;
+        wchar_t text[256]{};
+        if (h)
+            GetWindowTextW(h, text, 256);
+        return tk::win32::utf8(text);
+    }
 
     // Through the program's own message loop, as the keyboard's keys come.
     void press(const tk::Layout& layout, std::string_view control, Key key) override
