@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -63,6 +64,9 @@ public:
     // handle it. Enter is the keypad's, Return the main keyboard's.
     enum class Key { escape, enter, returnKey };
     virtual void press(const tk::Layout& layout, std::string_view control, Key key) = 0;
+    // How many native objects the program holds: widgets on Qt, GDI and
+    // USER objects on Win32.
+    virtual std::size_t nativeObjects() = 0;
     // Every window unloaded and gone, and the program ready to go on.
     virtual void closeAll() = 0;
     // Runs the program for `time`, then stops it with `status`; gives the

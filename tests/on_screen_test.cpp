@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,20 @@ TEST_F(OnScreen, EveryCorpusFileIsRefusedCleanlyOrShownAsItsReference)
                       10)
                 << entry.path().filename() << " looks wrong";
         }
+}
+
+TEST_F(OnScreen, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
+{
+    const std::array controls{
+        tk::Control{"pul4", tk::Kind::Button, "Nascita", {120, 360, 1212, 612}},
+        tk::Control{"img", tk::Kind::PictureBox, "", {120, 240, 6132, 5172}, true, "Cornice"},
+    };
+    const tk::Layout broken{.caption = "Rotta", .client = {0, 0, 3000, 3000}, .background = 0x00C0C0C0,
+                            .controls = controls};
+    const std::size_t before = desk->nativeObjects();
+    EXPECT_THROW(tk::load(broken), std::logic_error) << "img's frame is not in the layout";
+    EXPECT_EQ(desk->nativeObjects(), before) << "no window, control, brush or font is left";
+    EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
 }
 
 // The real pet window, played with real clicks on a clock moved by hand.

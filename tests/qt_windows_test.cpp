@@ -484,19 +484,6 @@ TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
 
 INSTANTIATE_TEST_SUITE_P(Qt, OwnCorpusOnScreen, testing::ValuesIn(corpus::files()), StoryName());
 
-TEST_F(Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
-{
-    const std::array controls{
-        tk::Control{"pul4", tk::Kind::Button, "Nascita", {120, 360, 1212, 612}},
-        tk::Control{"img", tk::Kind::PictureBox, "", {120, 240, 6132, 5172}, true, "Cornice"},
-    };
-    const tk::Layout broken{.caption = "Rotta", .client = {0, 0, 3000, 3000}, .controls = controls};
-    const auto before = QApplication::allWidgets().size();
-    EXPECT_THROW(tk::load(broken), std::logic_error) << "img's frame is not in the layout";
-    EXPECT_EQ(QApplication::allWidgets().size(), before);
-    EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
-}
-
 TEST_F(Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)
 {
     Form1::show();
@@ -841,6 +828,7 @@ public:
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+    std::size_t nativeObjects() override { return std::size_t(QApplication::allWidgets().size()); }
     bool onScreen(const tk::Layout& layout, std::string_view name) override
     {
         QWidget* w = control(layout, name);

@@ -295,23 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
         corpus::Placed{"rows padded to four bytes", {.width = 401, .height = 97}}),
     StoryName());
 
-TEST_F(Win32Windows, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
-{
-    const std::array controls{
-        tk::Control{"pul4", tk::Kind::Button, "Nascita", {120, 360, 1212, 612}},
-        tk::Control{"img", tk::Kind::PictureBox, "", {120, 240, 6132, 5172}, true, "Cornice"},
-    };
-    const tk::Layout broken{.caption = "Rotta", .client = {0, 0, 3000, 3000}, .background = 0x00C0C0C0,
-                            .controls = controls};
-    const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    EXPECT_THROW(tk::load(broken), std::logic_error) << "img's frame is not in the layout";
-    EXPECT_EQ(FindWindowW(L"CovarellaWindow", L"Rotta"), nullptr) << "no window is left alive";
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user);
-    EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
-}
-
 TEST_F(Win32Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)
 {
     Form1::show();
@@ -833,6 +816,10 @@ public:
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+    std::size_t nativeObjects() override
+    {
+        return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) + GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    }
     bool onScreen(const tk::Layout& layout, std::string_view name) override
     {
         HWND top = windowOf(layout);
