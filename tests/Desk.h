@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -64,6 +65,22 @@ public:
     // handle it. Enter is the keypad's, Return the main keyboard's.
     enum class Key { escape, enter, returnKey };
     virtual void press(const tk::Layout& layout, std::string_view control, Key key) = 0;
+    // Clicks a button once the program runs.
+    virtual void clickSoon(const tk::Layout& layout, std::string_view button) = 0;
+
+    // What a run of the program that ended with failure reports showed.
+    struct Reported {
+        int status = 0;
+        std::vector<std::string> reports; // each report's text, as the box showed it
+        // What the player copying the first report got; none where the
+        // build's box cannot be copied here (Wine's message box).
+        std::optional<std::string> copied;
+        std::string standardError; // all the program wrote there
+    };
+    // Runs the program to its end; at each failure report, reads it, runs
+    // `behindTheBox` while the box is up, and closes it.
+    virtual Reported runThroughReports(const std::function<void()>& behindTheBox) = 0;
+
     // How many native objects the program holds: widgets on Qt, GDI and
     // USER objects on Win32.
     virtual std::size_t nativeObjects() = 0;

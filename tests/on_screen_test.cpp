@@ -169,6 +169,36 @@ TEST_F(OnScreen, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
     EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
 }
 
+// A handler that fails, with ticks falling due while the report is up.
+class FailingHandler : public OnScreen, public testing::WithParamInterface<Failing> {};
+
+TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
+{
+    ManualClock clock;
+    tk::Window& window = tk::load(Form2::layout);
+    window.on("pul4", GetParam().fail);
+    int ticks = 0;
+    window.on("Timer1", [&] { ++ticks; });
+    window.show();
+    desk->clickSoon(Form2::layout, "pul4");
+    const Desk::Reported run = desk->runThroughReports([&] { clock.runUntil(std::chrono::seconds(10)); });
+    const std::string reported = GetParam().reported;
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.reports.size(), 1u) << "one box, however many ticks fell behind it";
+    EXPECT_NE(run.reports[0].find(reported), std::string::npos) << run.reports[0];
+    EXPECT_NE(run.reports[0].find("Il programma verrà chiuso."), std::string::npos) << run.reports[0];
+    EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
+    // The player can copy the report, to send it on; and it is written on
+    // standard error too, for a player who started the game from a terminal
+    // and for the logs.
+    if (run.copied) {
+        EXPECT_NE(run.copied->find(reported), std::string::npos) << "copied: " << *run.copied;
+    }
+    EXPECT_NE(run.standardError.find(reported), std::string::npos) << "standard error: " << run.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
+
 // The real pet window, played with real clicks on a clock moved by hand.
 class PetWindowPlay : public OnScreen, public testing::WithParamInterface<play::Game> {};
 

@@ -534,68 +534,6 @@ TEST_F(Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
     EXPECT_EQ(control<QLineEdit>(pet, "testo")->text(), "");
 }
 
-// A handler that fails with something other than a picture, with a tick due
-// while the report is up.
-
-class FailingHandler : public Windows, public testing::WithParamInterface<Failing> {};
-
-TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
-{
-    ManualClock clock;
-    tk::Window& window = tk::load(Form2::layout);
-    window.on("pul4", GetParam().fail);
-    int ticks = 0;
-    window.on("Timer1", [&] { ++ticks; });
-    window.show();
-    QWidget* pet = petWindow();
-    QStringList reports;
-    QString copied;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reports << box->text();
-            // The player can select the report and copy it, to send it on,
-            // with the keyboard as with the mouse.
-            QApplication::clipboard()->clear();
-            if (auto* text = box->findChild<QLabel*>("qt_msgbox_label")) {
-                text->setFocus();
-                QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-            }
-            copied = QApplication::clipboard()->text();
-            clock.runUntil(std::chrono::seconds(10)); // ticks fall behind the box
-            box->accept();
-        }
-    });
-    watch.start(10);
-    QTimer::singleShot(0, [&] { click(pet, "pul4"); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    // Also written on standard error, for a player who started the game from
-    // a terminal and for the logs.
-    const fs::path errors = guard::folder().freshFolder("stderr") / "stderr.txt";
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(file, STDERR_FILENO);
-    const int status = application.run();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    close(file);
-    EXPECT_EQ(status, 1);
-    ASSERT_EQ(reports.size(), 1) << "one box, however many ticks fell behind it";
-    EXPECT_TRUE(reports[0].contains(QString::fromUtf8(GetParam().reported))) << reports[0].toStdString();
-    EXPECT_TRUE(reports[0].contains(QString::fromUtf8("Il programma verrà chiuso.")));
-    EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
-    EXPECT_TRUE(copied.contains(QString::fromUtf8(GetParam().reported))) << "copied: " << copied.toStdString();
-    std::ifstream written(errors);
-    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(GetParam().reported), std::string::npos) << "standard error: " << text;
-    guard::remove(errors);
-}
-
-INSTANTIATE_TEST_SUITE_P(Qt, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
-
 // Qt's own texts in Italian: the speech line's context menu. (The failure
 // report's text gives no menu: it is copied with the keys.) Run with the rest,
 // and again with Qt's Italian catalogue hidden from the program
@@ -829,6 +767,50 @@ public:
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
     std::size_t nativeObjects() override { return std::size_t(QApplication::allWidgets().size()); }
+
+    void clickSoon(const tk::Layout& layout, std::string_view button) override
+    {
+        QTimer::singleShot(0, [this, &layout, button] { click(layout, button); });
+    }
+
+    Reported runThroughReports(const std::function<void()>& behindTheBox) override
+    {
+        Reported run;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                run.reports.push_back(box->text().toStdString());
+                // Selected and copied with the keyboard, as with the mouse.
+                QApplication::clipboard()->clear();
+                if (auto* text = box->findChild<QLabel*>("qt_msgbox_label")) {
+                    text->setFocus();
+                    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+                }
+                if (!run.copied)
+                    run.copied = QApplication::clipboard()->text().toStdString();
+                behindTheBox();
+                box->accept();
+            }
+        });
+        watch.start(10);
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+        const fs::path errors = guard::folder().freshFolder("stderr") / "stderr.txt";
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDERR_FILENO);
+        run.status = application.run();
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        close(file);
+        std::ifstream written(errors);
+        run.standardError.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+        written.close();
+        guard::remove(errors);
+        return run;
+    }
     bool onScreen(const tk::Layout& layout, std::string_view name) override
     {
         QWidget* w = control(layout, name);

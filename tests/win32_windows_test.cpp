@@ -335,60 +335,6 @@ TEST_F(Win32Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
     EXPECT_TRUE(GetWindowLongPtrW(eutanasia, GWL_STYLE) & WS_VISIBLE);
 }
 
-// A handler that fails, with ticks falling due while the report is up.
-
-class FailingHandler : public Win32Windows, public testing::WithParamInterface<Failing> {
-protected:
-    static inline ManualClock* clock = nullptr;
-    static inline std::vector<std::wstring> reports;
-
-    // Reads and closes the report, once ticks have fallen due behind it
-    // (the close is handled only once this returns).
-    static void CALLBACK closeReport(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (const auto report = takeReport()) {
-            reports.push_back(*report);
-            clock->runUntil(std::chrono::seconds(10));
-        }
-    }
-};
-
-TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
-{
-    ManualClock manual;
-    clock = &manual;
-    reports.clear();
-    tk::Window& window = tk::load(Form2::layout);
-    window.on("pul4", GetParam().fail);
-    int ticks = 0;
-    window.on("Timer1", [&] { ++ticks; });
-    window.show();
-    const UINT_PTR watch = SetTimer(nullptr, 0, 50, closeReport);
-    PostMessageW(find(petWindow(), petControls[0]), BM_CLICK, 0, 0);
-    // Also written on standard error, for a player who started the game
-    // from a console and for the logs.
-    const fs::path errors = guard::folder().freshFolder("stderr") / "stderr.txt";
-    HANDLE file = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    const HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
-    SetStdHandle(STD_ERROR_HANDLE, file);
-    EXPECT_EQ(application.run(), 1);
-    SetStdHandle(STD_ERROR_HANDLE, saved);
-    CloseHandle(file);
-    KillTimer(nullptr, watch);
-    std::ifstream written(errors, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    written.close();
-    EXPECT_NE(text.find(GetParam().reported), std::string::npos) << "standard error: " << text;
-    guard::remove(errors);
-    ASSERT_EQ(reports.size(), 1u) << "one box, however many ticks fell behind it";
-    const std::string reported = GetParam().reported;
-    EXPECT_NE(reports[0].find(std::wstring(reported.begin(), reported.end())), std::wstring::npos);
-    EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());
-
 // Hours of play in a few seconds: 100,000 pictures through the real picture
 // box leave memory and Windows' object counts where the first thousand did.
 TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
@@ -816,6 +762,44 @@ public:
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+    void clickSoon(const tk::Layout& layout, std::string_view button) override
+    {
+        HWND top = windowOf(layout);
+        if (HWND h = top ? controlOf(top, layout, button) : nullptr)
+            PostMessageW(h, BM_CLICK, 0, 0);
+    }
+
+    Reported runThroughReports(const std::function<void()>& behindTheBox) override
+    {
+        static Reported* run;
+        static const std::function<void()>* behind;
+        Reported reported;
+        run = &reported;
+        behind = &behindTheBox;
+        // Reads and closes the report, once ticks have fallen due behind it
+        // (the close is handled only once this returns).
+        const UINT_PTR watch = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (const auto report = takeReport()) {
+                run->reports.push_back(tk::win32::utf8(*report));
+                (*behind)();
+            }
+        });
+        const fs::path errors = guard::folder().freshFolder("stderr") / "stderr.txt";
+        HANDLE file = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+        SetStdHandle(STD_ERROR_HANDLE, file);
+        reported.status = application.run();
+        SetStdHandle(STD_ERROR_HANDLE, saved);
+        CloseHandle(file);
+        KillTimer(nullptr, watch);
+        std::ifstream written(errors, std::ios::binary);
+        reported.standardError.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+        written.close();
+        guard::remove(errors);
+        return reported;
+    }
+
     std::size_t nativeObjects() override
     {
         return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) + GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
