@@ -94,6 +94,9 @@ protected:
     tk::Application application; // the program's run, for as long as the desk
 };
 
+// A file's bytes, the file then deleted (it must be one the test made).
+std::string takeFile(const std::filesystem::path& file);
+
 // The build's own, with the program's run ready and the pictures laid out.
 std::unique_ptr<Desk> makeDesk();
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +26,15 @@
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/Form3.h"
+
+std::string takeFile(const std::filesystem::path& file)
+{
+    std::ifstream written(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    written.close();
+    guard::remove(file);
+    return bytes;
+}
 
 namespace {
 

@@ -805,10 +805,7 @@ public:
         dup2(saved, STDERR_FILENO);
         close(saved);
         close(file);
-        std::ifstream written(errors);
-        run.standardError.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
-        written.close();
-        guard::remove(errors);
+        run.standardError = takeFile(errors);
         return run;
     }
     bool onScreen(const tk::Layout& layout, std::string_view name) override

@@ -741,15 +741,13 @@ public:
 
     Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) override
     {
-        HWND top = windowOf(layout);
-        HWND h = top ? controlOf(top, layout, box) : nullptr;
+        HWND h = controlOn(layout, box);
         return h ? Shot{width, height, pixelsShown(h, width, height)} : Shot{};
     }
 
     void click(const tk::Layout& layout, std::string_view button) override
     {
-        HWND top = windowOf(layout);
-        if (HWND h = top ? controlOf(top, layout, button) : nullptr)
+        if (HWND h = controlOn(layout, button))
             SendMessageW(h, BM_CLICK, 0, 0);
     }
 
@@ -764,8 +762,7 @@ public:
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
     void clickSoon(const tk::Layout& layout, std::string_view button) override
     {
-        HWND top = windowOf(layout);
-        if (HWND h = top ? controlOf(top, layout, button) : nullptr)
+        if (HWND h = controlOn(layout, button))
             PostMessageW(h, BM_CLICK, 0, 0);
     }
 
@@ -793,10 +790,7 @@ public:
         SetStdHandle(STD_ERROR_HANDLE, saved);
         CloseHandle(file);
         KillTimer(nullptr, watch);
-        std::ifstream written(errors, std::ios::binary);
-        reported.standardError.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
-        written.close();
-        guard::remove(errors);
+        reported.standardError = takeFile(errors);
         return reported;
     }
 
@@ -806,14 +800,12 @@ public:
     }
     bool onScreen(const tk::Layout& layout, std::string_view name) override
     {
-        HWND top = windowOf(layout);
-        HWND h = top ? controlOf(top, layout, name) : nullptr;
+        HWND h = controlOn(layout, name);
         return h && IsWindowVisible(h);
     }
     std::string textOf(const tk::Layout& layout, std::string_view name) override
     {
-        HWND top = windowOf(layout);
-        HWND h = top ? controlOf(top, layout, name) : nullptr;
+        HWND h = controlOn(layout, name);
         wchar_t text[256]{};
         if (h)
             GetWindowTextW(h, text, 256);
@@ -823,8 +815,7 @@ public:
     // Through the program's own message loop, as the keyboard's keys come.
     void press(const tk::Layout& layout, std::string_view control, Key key) override
     {
-        HWND top = windowOf(layout);
-        HWND focus = top ? controlOf(top, layout, control) : nullptr;
+        HWND focus = controlOn(layout, control);
         if (!focus) {
             ADD_FAILURE() << "no control " << control;
             return;
@@ -864,6 +855,11 @@ private:
 
     // The window shown for `layout`: the one with its caption that holds its
     // first control.
+    static HWND controlOn(const tk::Layout& layout, std::string_view name)
+    {
+        HWND top = windowOf(layout);
+        return top ? controlOf(top, layout, name) : nullptr;
+    }
     static HWND windowOf(const tk::Layout& layout)
     {
         HWND top = find(layout);
