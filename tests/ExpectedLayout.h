@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <ostream>
 
 struct PixelRect {
@@ -39,6 +42,15 @@ inline constexpr ExpectedControl petControls[] = {
     {"img", "", {8, 16, 409, 345}, true},
     {"testo", "", {120, 376, 425, 33}, true},
 };
+
+// A control of the pet window, by name.
+inline const ExpectedControl& petControl(std::string_view name)
+{
+    for (const ExpectedControl& c : petControls)
+        if (c.name == name)
+            return c;
+    throw std::invalid_argument("the pet window has no control " + std::string(name));
+}
 
 // A place as the windows were designed, in twips (1440 to the inch). On a
 // screen of any scale each of its four numbers is the nearest whole pixel.

@@ -172,8 +172,8 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
     // Enlarging the window leaves everything where it was.
     pet->resize(900, 700);
     QApplication::processEvents();
-    expectPlace(pixels(control(pet, "testo")->geometry()), petControls[7].place, "testo after resize");
-    expectPlace(pixels(control(pet, "pul4")->geometry()), petControls[0].place, "pul4 after resize");
+    expectPlace(pixels(control(pet, "testo")->geometry()), petControl("testo").place, "testo after resize");
+    expectPlace(pixels(control(pet, "pul4")->geometry()), petControl("pul4").place, "pul4 after resize");
 }
 
 TEST_F(Windows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
@@ -270,7 +270,7 @@ TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
     expectPlace(pixels(ok->geometry()), okButton, "Command1");
     EXPECT_EQ(QApplication::focusWidget(), ok);
     QFile embedded(":/covarella/title.bmp");
-    EXPECT_EQ(embedded.size(), 126118);
+    EXPECT_EQ(embedded.size(), qint64(fs::file_size(fs::path(ASSETS_DIR) / "title.bmp"))) << "the title picture, whole";
     const QImage shot = title->findChild<QWidget*>("client")->grab().toImage();
     EXPECT_EQ(shot.pixelColor(380, 380), QColor(Qt::yellow)) << "the picture's yellow ground";
 }
@@ -393,10 +393,7 @@ TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
     EXPECT_EQ(control<QLineEdit>(pet, "testo")->text(), "");
 
     // A picture changed on disk shows the next time it is shown.
-    const auto small = std::vector<std::uint8_t>{'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2,
-                                                 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0};
-    std::vector<std::uint8_t> file = small;
-    file.resize(70, 0);
+    const corpus::Bytes file = corpus::build({.width = 2, .height = 2}); // two by two, black
     std::ofstream(pictureFolder() / "mangiare.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     click(pet, "pul2");

@@ -95,12 +95,12 @@ TEST_F(Win32Windows, ThePetWindowIsLaidOutAsInTheLinuxBuild)
     }
 
     // The keyboard starts on the picture and tabs through the visible controls in order.
-    HWND img = find(top, petControls[6]);
+    HWND img = find(top, petControl("img"));
     EXPECT_EQ(GetFocus(), img);
     HWND next = GetNextDlgTabItem(top, img, FALSE);
-    EXPECT_EQ(next, find(top, petControls[0])) << "pul4";
+    EXPECT_EQ(next, find(top, petControl("pul4"))) << "pul4";
     next = GetNextDlgTabItem(top, next, FALSE);
-    EXPECT_EQ(next, find(top, petControls[7])) << "testo";
+    EXPECT_EQ(next, find(top, petControl("testo"))) << "testo";
     EXPECT_EQ(GetNextDlgTabItem(top, next, FALSE), img);
 }
 
@@ -278,7 +278,7 @@ TEST_P(PlainPicture, LandsInTheBoxEachPixelInItsPlace)
     window.setPicture("img", "\\covarella\\pulcino.bmp", "prova"); // a picture of another size first
     window.setPicture("img", "\\covarella\\prova.bmp", "prova");
     const int height = std::abs(recipe.height);
-    const std::vector<std::uint32_t> shown = pixelsShown(find(petWindow(), petControls[6]), recipe.width, height);
+    const std::vector<std::uint32_t> shown = pixelsShown(find(petWindow(), petControl("img")), recipe.width, height);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < recipe.width; ++x)
@@ -322,15 +322,15 @@ TEST_F(Win32Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
     ManualClock clock;
     Form2::show();
     HWND top = petWindow();
-    HWND eutanasia = find(top, petControls[4]);
-    SendMessageW(find(top, petControls[0]), BM_CLICK, 0, 0);
+    HWND eutanasia = find(top, petControl("pul9"));
+    SendMessageW(find(top, petControl("pul4")), BM_CLICK, 0, 0);
     ASSERT_TRUE(IsWindowVisible(eutanasia));
     PostMessageW(top, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(eutanasia), BN_CLICKED), LPARAM(eutanasia));
     SendMessageW(top, WM_COMMAND, MAKEWPARAM(menuId(top, 0), 1), 0); // Ctrl+E
     SendMessageW(eutanasia, BM_CLICK, 0, 0);
     clock.runUntil(std::chrono::seconds(120));
     EXPECT_EQ(application.run(), 0);
-    EXPECT_FALSE(GetWindowLongPtrW(find(top, petControls[0]), GWL_STYLE) & WS_VISIBLE)
+    EXPECT_FALSE(GetWindowLongPtrW(find(top, petControl("pul4")), GWL_STYLE) & WS_VISIBLE)
         << "Eutanasia, queued or clicked, did nothing; nor did the check";
     EXPECT_TRUE(GetWindowLongPtrW(eutanasia, GWL_STYLE) & WS_VISIBLE);
 }
@@ -409,11 +409,11 @@ TEST_F(Win32Windows, EachPictureSitsWhereTheScreensScalePutsIt)
     expectAtScale("the title picture", embedded(IDB_TITLE), title);
     SendMessageW(FindWindowExW(title, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
     HWND pet = petWindow();
-    SendMessageW(find(pet, petControls[0]), BM_CLICK, 0, 0);
+    SendMessageW(find(pet, petControl("pul4")), BM_CLICK, 0, 0);
     expectAtScale("the egg",
                   static_cast<HBITMAP>(LoadImageW(nullptr, pictureOnDisk(pet::Picture::uovo).wstring().c_str(),
                                                   IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)),
-                  find(pet, petControls[6]));
+                  find(pet, petControl("img")));
     tk::load(Form3::layout).show();
     expectAtScale("the about picture", embedded(IDB_ABOUT), FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore"));
 }
@@ -458,7 +458,7 @@ TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
 
     HWND top = petWindow();
     EXPECT_EQ(heard(top).role, ROLE_SYSTEM_CLIENT) << "a plain frame, as Windows has it";
-    HWND img = find(top, petControls[6]), nascita = find(top, petControls[0]), testo = find(top, petControls[7]);
+    HWND img = find(top, petControl("img")), nascita = find(top, petControl("pul4")), testo = find(top, petControl("testo"));
     EXPECT_EQ(heard(img).role, ROLE_SYSTEM_GRAPHIC);
     EXPECT_EQ(heard(img).name, L"Nessuna immagine");
     EXPECT_EQ(heard(testo).name, L"Il pulcino dice");
@@ -479,7 +479,7 @@ TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
 TEST_F(Win32Windows, TheSpeechLineSitsInTheMiddleOfItsBox)
 {
     Form2::show();
-    HWND testo = find(petWindow(), petControls[7]);
+    HWND testo = find(petWindow(), petControl("testo"));
     RECT window, client;
     GetWindowRect(testo, &window);
     GetClientRect(testo, &client);
@@ -495,7 +495,7 @@ TEST_F(Win32Windows, TheSpeechLineSitsInTheMiddleOfItsBox)
 TEST_F(Win32Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
 {
     Form2::show();
-    HWND top = petWindow(), img = find(top, petControls[6]);
+    HWND top = petWindow(), img = find(top, petControl("img"));
     ASSERT_EQ(GetFocus(), img);
     auto rowInside = [img] {
         UpdateWindow(img);
@@ -509,7 +509,7 @@ TEST_F(Win32Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
         return row;
     };
     const std::vector<COLORREF> focused = rowInside();
-    SetFocus(find(top, petControls[0]));
+    SetFocus(find(top, petControl("pul4")));
     const std::vector<COLORREF> unfocused = rowInside();
     ASSERT_EQ(focused.size(), unfocused.size());
     std::size_t marked = 0;
@@ -528,7 +528,7 @@ TEST_F(Win32Windows, WhileTheAboutWindowIsUpThePetWindowTakesNoInput)
 {
     Form2::show();
     HWND top = petWindow();
-    HWND line = find(top, {"testo", "", {}, true}), nascita = find(top, {"pul4", "Nascita", {}, true});
+    HWND line = find(top, petControl("testo")), nascita = find(top, petControl("pul4"));
     BYTE keys[256];
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;
@@ -624,7 +624,7 @@ TEST_F(Win32Windows, TheAboutWindowOpenedWithNoWindowActiveClosesCleanly)
 TEST_F(Win32Windows, TheSpeechLinesContextMenuIsInItalianAndCopies)
 {
     Form2::show();
-    HWND line = find(petWindow(), {"testo", "", {}, true});
+    HWND line = find(petWindow(), petControl("testo"));
     SetWindowTextW(line, L"ho fame");
     SendMessageW(line, EM_SETSEL, 0, -1);
     static std::vector<std::wstring> items;

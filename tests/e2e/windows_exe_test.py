@@ -68,8 +68,10 @@ class Executable(unittest.TestCase):
                     blob = self.pe.get_data(data.OffsetToData, data.Size)
                     bitmaps[entry.id] = blob
         self.assertEqual(sorted(bitmaps), [101, 102])
-        for blob in bitmaps.values():
-            self.assertEqual(len(blob), 126118 - 14, "the file less its 14-byte file header")
+        assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+        for blob, name in zip((bitmaps[101], bitmaps[102]), ("title.bmp", "about.bmp")):
+            self.assertEqual(len(blob), os.path.getsize(os.path.join(assets, name)) - 14,
+                             name + " less its 14-byte file header")
             width, height = int.from_bytes(blob[4:8], "little"), int.from_bytes(blob[8:12], "little")
             self.assertEqual((width, height, blob[14]), (500, 500, 4))
 
