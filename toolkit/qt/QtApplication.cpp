@@ -28,10 +28,10 @@ namespace {
 // Qt's own texts, in Italian whatever the system's language. Qt asks for
 // one as it starts, its layout direction, and for the rest only when the
 // player meets them: the speech line's context menu above all. Qt's Italian
-// catalogue covers every text Qt may show, but its pages cost a tenth of a
-// megabyte as soon as it is searched, so it is opened at the first text it
-// is needed for. The table here is only the fallback, for a system without
-// the catalogue.
+// catalogue covers every text Qt may show, but searching it brings its pages
+// into memory, so it must be opened only at the first text it is needed for:
+// a player who never meets one keeps none of it. The table here is only the
+// fallback, for a system without the catalogue.
 class ItalianTexts final : public QTranslator {
 public:
     QString translate(const char* context, const char* source, const char* disambiguation, int n) const override

@@ -356,9 +356,9 @@ void Win32Window::hideNative()
 void Win32Window::armClock(std::chrono::milliseconds wait)
 {
     // Windows' timers repeat: one that has just fired comes again after the
-    // same wait unasked. Set anew on every tick, it cost a trip to the
-    // system each time (to Wine's server under Wine); a tick that comes
-    // early finds nothing due and sets the wait that is left.
+    // same wait unasked. So the timer is set only when the wait changes, not
+    // on every tick, which would be a call into the system each time; a tick
+    // that comes early finds nothing due and sets the wait that is left.
     const UINT elapse = UINT(std::clamp<long long>(wait.count(), USER_TIMER_MINIMUM, 0x7FFFFFFF));
     if (elapse != clockWait)
         clockWait = SetTimer(hwnd(), clockTimer, elapse, nullptr) ? elapse : 0;
