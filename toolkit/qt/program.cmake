@@ -27,6 +27,9 @@ endfunction()
 
 function(covarella_finish_executable target)
   add_dependencies(${target} pictures)
+  # What only the tests or the benchmark call (a clock of their own, say)
+  # stays out of the program.
+  target_link_options(${target} PRIVATE -Wl,--gc-sections)
   install(TARGETS ${target} RUNTIME DESTINATION ${COVARELLA_BINDIR})
   # So that the game shows in the desktop's menus and software centres.
   install(FILES assets/linux/${COVARELLA_APP_ID}.desktop DESTINATION share/applications)
