@@ -41,6 +41,15 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         self.assertIn('<release version="1.0.0"', metainfo)
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "man", "man6", "covarella.6")))
 
+    def test_docks_find_the_desktop_entry_by_the_window_s_class(self):
+        program, title = self.start()
+        instance, _ = self.desktop.x.create_resource_object("window", title).get_wm_class()
+        self.assertEqual(instance, "it.covarella.covarella")
+        entry = open(os.path.join(self.prefix, "share", "applications", instance + ".desktop")).read()
+        self.assertIn("StartupNotify=true\n", entry)
+        self.desktop.close_box(title)
+        self.assertEqual(program.wait(timeout=10), 0)
+
     def test_a_program_that_cannot_read_its_own_path_reports_it_at_the_first_picture(self):
         # With /proc hidden, in a mount namespace of its own, the program
         # cannot tell where it lies, nor so where its pictures lie: it says

@@ -74,7 +74,7 @@ public:
         if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0)
             QApplication::setStyle(qt::plainFusion());
         QApplication::setWindowIcon(qt::windowIcon());
-        QApplication::setDesktopFileName(QStringLiteral("it.covarella.covarella"));
+        QApplication::setDesktopFileName(QStringLiteral(COVARELLA_APP_ID)); // the Wayland app id
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
         qt::keepNoStyleImages();
         // Qt forgets its factories with each application object.
@@ -87,9 +87,11 @@ public:
     int run() override { return QApplication::exec(); }
 
 private:
-    // The program takes no command line: Qt sees only the program's name.
+    // The program takes no command line: Qt sees only the program's name,
+    // the desktop entry's, which Qt makes the window's X11 class (its
+    // instance part), so that docks and task switchers find the entry.
     int argc = 1;
-    char name[10] = "covarella";
+    char name[sizeof COVARELLA_APP_ID] = COVARELLA_APP_ID;
     char* argv[2] = {name, nullptr};
     QApplication app{argc, argv};
     ItalianTexts italian;

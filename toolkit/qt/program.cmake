@@ -12,8 +12,6 @@ foreach(name IN LISTS COVARELLA_PICTURES)
 endforeach()
 add_custom_target(pictures ALL DEPENDS ${picture_files})
 
-# What the desktop and its software centres know the game by.
-set(COVARELLA_APP_ID it.covarella.covarella)
 set(COVARELLA_PICTURE_FOLDER ${CMAKE_INSTALL_PREFIX}/${COVARELLA_DATAROOT}/covarella)
 set(linux_files ${CMAKE_BINARY_DIR}/linux)
 configure_file(assets/linux/${COVARELLA_APP_ID}.metainfo.xml.in ${linux_files}/${COVARELLA_APP_ID}.metainfo.xml @ONLY)
