@@ -45,8 +45,8 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         program, title = self.start()
         instance, _ = self.desktop.x.create_resource_object("window", title).get_wm_class()
         self.assertEqual(instance, "it.covarella.covarella")
-        entry = open(os.path.join(self.prefix, "share", "applications", instance + ".desktop")).read()
-        self.assertIn("StartupNotify=true\n", entry)
+        with open(os.path.join(self.prefix, "share", "applications", instance + ".desktop")) as entry:
+            self.assertIn("StartupNotify=true\n", entry.read())
         self.desktop.close_box(title)
         self.assertEqual(program.wait(timeout=10), 0)
 
