@@ -11,7 +11,7 @@ import unittest
 import zipfile
 
 import wine
-from game import PetGameTests
+from game import NASCITA, PetGameTests
 from guard import RunFolder
 
 EXE, PICTURES, PREFIX, ZIP = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
@@ -20,6 +20,7 @@ EXE, PICTURES, PREFIX, ZIP = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1), 
 class WindowsGame(PetGameTests, unittest.TestCase):
     missing_picture = r"P:\covarella\uovo.bmp"
     from_zip = False
+    unpacked_into = ""  # the folder Explorer's "Extract all" makes, if so
 
     def launch(self, with_pictures):
         run = RunFolder("covarella-drive-")
@@ -30,8 +31,8 @@ class WindowsGame(PetGameTests, unittest.TestCase):
         if self.from_zip:
             # Unpacked at the root of the drive, started from its own folder
             # as Explorer starts it.
-            zipfile.ZipFile(ZIP).extractall(drive)
-            folder = os.path.join(drive, "covarella")
+            zipfile.ZipFile(ZIP).extractall(os.path.join(drive, self.unpacked_into))
+            folder = os.path.join(drive, self.unpacked_into, "covarella")
             program = os.path.join(folder, "covarella.exe")
         elif with_pictures:
             shutil.copytree(PICTURES, os.path.join(drive, "covarella"))
@@ -45,6 +46,19 @@ class WindowsGame(PetGameTests, unittest.TestCase):
         program, _ = self.hatch()
         self.desktop.key("ctrl+e")
         self.assertEqual(program.wait(timeout=10), 0)
+
+    def test_the_zip_unpacked_the_extract_all_way_says_where_the_folder_must_be(self):
+        self.from_zip = True
+        self.unpacked_into = "covarella-1.0.0"
+        program, _ = self.open_pet_window()
+        self.desktop.click(*NASCITA)
+        self.assertTrue(self.desktop.wait_for(lambda: len(self.desktop.windows("Covarella")) == 2), "the report")
+        self.desktop.key("Return")
+        self.assertEqual(program.wait(timeout=10), 1)
+        report = program.stderr.read()
+        self.assertIn(r"P:\covarella\uovo.bmp", report)
+        self.assertIn("il file non esiste. La cartella \\covarella\\ deve trovarsi nella radice del disco P:, da cui "
+                      "è stato avviato il programma.", report)
 
 
 if __name__ == "__main__":

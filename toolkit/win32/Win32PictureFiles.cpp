@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "../Failure.h"
 #include "../Platform.h"
@@ -22,6 +23,27 @@ PictureFile pictureFile(std::string_view rootRelativePath)
 }
 
 namespace {
+
+// For a picture whose whole folder is missing: where that folder must be, as
+// one more sentence of the reason. Empty when the folder is there.
+std::string whereTheFolderMustBe(const PictureFile& file)
+{
+    const std::wstring full = win32::wide(file.reportedAs);
+    const std::size_t inFull = full.find_last_of(L'\\'), inPath = file.path.find_last_of('\\');
+    if (inFull == std::wstring::npos || inPath == std::string::npos)
+        return {};
+    const DWORD folder = GetFileAttributesW(full.substr(0, inFull).c_str());
+    if (folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    // The drive the program was started from: "C:", or a share's "\\server\share".
+    std::wstring drive = full.substr(0, 2);
+    if (full.rfind(L"\\\\", 0) == 0) {
+        const std::size_t share = full.find(L'\\', full.find(L'\\', 2) + 1);
+        drive = full.substr(0, share);
+    }
+    return ". La cartella " + file.path.substr(0, inPath + 1) + " deve trovarsi nella radice del disco "
+        + win32::utf8(drive) + ", da cui è stato avviato il programma";
+}
 
 class WindowsFile final : public OpenFile {
 public:
@@ -51,7 +73,7 @@ std::unique_ptr<OpenFile> openFile(const PictureFile& file)
         const DWORD error = GetLastError();
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            throw refuse("il file non esiste");
+            throw PictureError(file.reportedAs, "il file non esiste" + whereTheFolderMustBe(file));
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             throw refuse("non è un file normale");
         throw refuse("il file non si può leggere");

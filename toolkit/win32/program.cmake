@@ -42,28 +42,39 @@ function(covarella_finish_executable target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package}/covarella
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt
       ${package}/covarella/
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${package}/covarella/LICENSE.txt
     COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/covarella.zip
     COMMAND ${CMAKE_COMMAND} -E chdir ${package} zip -qrX ${CMAKE_BINARY_DIR}/covarella.zip .
-    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt)
+    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt ${CMAKE_SOURCE_DIR}/LICENSE)
   add_custom_target(package-zip ALL DEPENDS ${CMAKE_BINARY_DIR}/covarella.zip)
   covarella_installer(${target})
 endfunction()
 
-# The installer: the program and its pictures in \covarella\ at the root of
-# the system drive, with a Start-menu entry. An MSI, 64-bit like the program.
+# The installer: the program under Program Files, its pictures in
+# \covarella\ at the root of the system drive, a Start-menu entry (see
+# covarella.wxs). An MSI, 64-bit like the program. Its product code is made
+# from the version: one product for each version, however often rebuilt.
 find_program(WIXL wixl)
+find_program(MSIBUILD msibuild)
 function(covarella_installer target)
-  if(NOT WIXL)
-    message(WARNING "wixl not found: no installer")
+  if(NOT WIXL OR NOT MSIBUILD)
+    message(WARNING "wixl or msibuild (msitools) not found: no installer")
     return()
   endif()
+  string(UUID product_code NAMESPACE 6F1C0B3E-6A1D-4B8E-9E64-3C7A2D5B9F10 NAME "Covarella ${PROJECT_VERSION}"
+    TYPE SHA1 UPPER)
   set(msi ${CMAKE_BINARY_DIR}/covarella-${PROJECT_VERSION}.msi)
   # wixl takes only paths relative to where it runs.
   file(RELATIVE_PATH assets ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/assets)
   add_custom_command(OUTPUT ${msi}
-    COMMAND ${WIXL} -a x64 -D Version=${PROJECT_VERSION} -D Assets=${assets}
-      -D Program=${COVARELLA_BINDIR}/$<TARGET_FILE_NAME:${target}> -o ${msi} ${assets}/windows/covarella.wxs
+    COMMAND ${WIXL} -a x64 -D Version=${PROJECT_VERSION} -D ProductCode=${product_code} -D Assets=${assets}
+      -D Licence=../LICENSE -D Program=${COVARELLA_BINDIR}/$<TARGET_FILE_NAME:${target}> -o ${msi}
+      ${assets}/windows/covarella.wxs
+    # The pictures folder's rights: users read, administrators change.
+    COMMAND ${MSIBUILD} ${msi} -i ${CMAKE_SOURCE_DIR}/assets/windows/MsiLockPermissionsEx.idt
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/windows/covarella.wxs ${CMAKE_SOURCE_DIR}/assets/covarella.ico)
+    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/windows/covarella.wxs
+      ${CMAKE_SOURCE_DIR}/assets/windows/MsiLockPermissionsEx.idt ${CMAKE_SOURCE_DIR}/assets/covarella.ico
+      ${CMAKE_SOURCE_DIR}/LICENSE)
   add_custom_target(installer ALL DEPENDS ${msi})
 endfunction()
