@@ -67,3 +67,8 @@ add_test(NAME windows_game_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/windows_game
 add_test(NAME windows_installer_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/windows_installer_test.py
   ${CMAKE_BINARY_DIR}/covarella-${PROJECT_VERSION}.msi ${prefix} -v)
 set_tests_properties(windows_game_e2e windows_installer_e2e PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${prefix})
+
+# The release, built twice from these sources: the same bytes each time.
+add_test(NAME windows_release_reproducible COMMAND ${Python3_EXECUTABLE} ${e2e}/reproducible_test.py ${PROJECT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake -v)
+set_tests_properties(windows_release_reproducible PROPERTIES TIMEOUT 600)

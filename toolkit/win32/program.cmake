@@ -23,7 +23,8 @@ endfunction()
 # they compare like with like.
 function(covarella_link_as_shipped target)
   target_link_libraries(${target} PRIVATE standalone_runtime)
-  target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
+  # No time stamp in the PE header: the same sources give the same bytes.
+  target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,--no-insert-timestamp $<$<NOT:$<CONFIG:Debug>>:-s>)
 endfunction()
 
 function(covarella_finish_executable target)
@@ -34,17 +35,26 @@ function(covarella_finish_executable target)
   covarella_link_as_shipped(${target})
 
   # What a user unpacks at the root of a drive: one folder, covarella\, with
-  # the program, its pictures and a read-me, so that the pictures are in
-  # \covarella\ whichever drive it is.
+  # the program, its pictures, the licence and a read-me, so that the
+  # pictures are in \covarella\ whichever drive it is. Its entries in a
+  # fixed order with the release's date, so that every build of the same
+  # sources gives the same zip.
   set(package ${CMAKE_BINARY_DIR}/package)
+  set(entries covarella/LEGGIMI.txt covarella/LICENSE.txt covarella/covarella.exe)
+  foreach(name IN LISTS COVARELLA_PICTURES)
+    list(APPEND entries covarella/${name}.bmp)
+  endforeach()
+  list(SORT entries)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/covarella.zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${package}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package}/covarella
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt
       ${package}/covarella/
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${package}/covarella/LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -E chdir ${package} touch -d "${COVARELLA_RELEASE_TIME} UTC" ${entries}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/covarella.zip
-    COMMAND ${CMAKE_COMMAND} -E chdir ${package} zip -qrX ${CMAKE_BINARY_DIR}/covarella.zip .
+    COMMAND ${CMAKE_COMMAND} -E chdir ${package} ${CMAKE_COMMAND} -E env TZ=UTC zip -qX -D
+      ${CMAKE_BINARY_DIR}/covarella.zip ${entries}
     DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/LEGGIMI.txt ${CMAKE_SOURCE_DIR}/LICENSE)
   add_custom_target(package-zip ALL DEPENDS ${CMAKE_BINARY_DIR}/covarella.zip)
   covarella_installer(${target})
@@ -56,25 +66,22 @@ endfunction()
 # from the version: one product for each version, however often rebuilt.
 find_program(WIXL wixl)
 find_program(MSIBUILD msibuild)
+find_program(FAKETIME faketime)
 function(covarella_installer target)
-  if(NOT WIXL OR NOT MSIBUILD)
-    message(WARNING "wixl or msibuild (msitools) not found: no installer")
+  if(NOT WIXL OR NOT MSIBUILD OR NOT FAKETIME)
+    message(WARNING "wixl, msibuild (msitools) or faketime not found: no installer")
     return()
   endif()
   string(UUID product_code NAMESPACE 6F1C0B3E-6A1D-4B8E-9E64-3C7A2D5B9F10 NAME "Covarella ${PROJECT_VERSION}"
     TYPE SHA1 UPPER)
   set(msi ${CMAKE_BINARY_DIR}/covarella-${PROJECT_VERSION}.msi)
-  # wixl takes only paths relative to where it runs.
-  file(RELATIVE_PATH assets ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/assets)
   add_custom_command(OUTPUT ${msi}
-    COMMAND ${WIXL} -a x64 -D Version=${PROJECT_VERSION} -D ProductCode=${product_code} -D Assets=${assets}
-      -D Licence=../LICENSE -D Program=${COVARELLA_BINDIR}/$<TARGET_FILE_NAME:${target}> -o ${msi}
-      ${assets}/windows/covarella.wxs
-    # The pictures folder's rights: users read, administrators change.
-    COMMAND ${MSIBUILD} ${msi} -i ${CMAKE_SOURCE_DIR}/assets/windows/MsiLockPermissionsEx.idt
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/assets/windows/covarella.wxs
-      ${CMAKE_SOURCE_DIR}/assets/windows/MsiLockPermissionsEx.idt ${CMAKE_SOURCE_DIR}/assets/covarella.ico
-      ${CMAKE_SOURCE_DIR}/LICENSE)
+    COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL} -DMSIBUILD=${MSIBUILD} -DFAKETIME=${FAKETIME} -DSOURCE=${CMAKE_SOURCE_DIR}
+      -DPROGRAM=$<TARGET_FILE:${target}> -DVERSION=${PROJECT_VERSION} -DPRODUCT_CODE=${product_code}
+      "-DRELEASE_TIME=${COVARELLA_RELEASE_TIME}" -DSTAGE=${CMAKE_BINARY_DIR}/installer -DMSI=${msi}
+      -P ${CMAKE_SOURCE_DIR}/toolkit/win32/installer.cmake
+    DEPENDS ${target} ${pictures} ${CMAKE_SOURCE_DIR}/toolkit/win32/installer.cmake
+      ${CMAKE_SOURCE_DIR}/assets/windows/covarella.wxs ${CMAKE_SOURCE_DIR}/assets/windows/MsiLockPermissionsEx.idt
+      ${CMAKE_SOURCE_DIR}/assets/covarella.ico ${CMAKE_SOURCE_DIR}/LICENSE)
   add_custom_target(installer ALL DEPENDS ${msi})
 endfunction()
