@@ -3,7 +3,8 @@
 private Xvfb, for both builds (Windows under Wine): start to the first window
 and the memory at it (against a bare window), idle CPU with no pet (beside a
 bare window), memory in play and the CPU of one refresh (against a bare
-window that refreshes a held picture), binary sizes. Prints a table of
+window that refreshes a held picture), wake-ups and CPU in a minute of play
+with no input (beside that window), binary sizes. Prints a table of
 medians and each figure against its target. Numbers only: nothing here
 passes or fails.
 Usage: compare.py LINUX_BUILD WINDOWS_BUILD [PAIRS [linux|windows]]"""
@@ -26,6 +27,7 @@ LINUX, WINDOWS = sys.argv[1], sys.argv[2]
 PAIRS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 ONLY = sys.argv[4] if len(sys.argv) > 4 else None  # "linux" or "windows"
 PLAY = 12  # seconds of play before the memory is read
+QUIET = 60  # seconds of play with nobody typing, for the wake-ups
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
 
 
@@ -55,6 +57,25 @@ class ThreadCpu:
             time.sleep(min(0.5, max(0.0, end - time.monotonic())))
             self.seconds()
         return self.seconds() - before
+
+
+class ThreadWakeups:
+    """How often a process's threads were woken: the scheduler's count of
+    the times each thread went to sleep and ran again, kept for threads that
+    end while watched."""
+
+    def __init__(self, pid):
+        self.pid, self.seen = pid, {}
+
+    def count(self):
+        for thread in os.listdir("/proc/%d/task" % self.pid):
+            try:
+                for line in open("/proc/%d/task/%s/status" % (self.pid, thread)):
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        self.seen[thread] = int(line.split()[1])
+            except (OSError, IndexError, ValueError):
+                pass
+        return sum(self.seen.values())
 
 
 def resident_kib(pid):
@@ -245,6 +266,35 @@ def measure(build):
         build.stop(game)
     results["memory in play, %d s with a pet (KiB)" % PLAY] = (median(bare_play), median(game_play))
 
+    # A minute of play with nobody typing, the speech line keeping the focus
+    # that "Nascita" leaves it: how often the program wakes and what CPU it
+    # spends, beside the bare window refreshing its picture as often.
+    bare = build.start("bare-refresh", "100000", "3000", *files)
+    bare_pid = build.pid(bare, "bare-refresh")
+    time.sleep(2)  # its window up
+    others = set(build.desktop.windows("Covarella"))
+    _, _, game = build.first_window("covarella")
+    game_pid = build.pid(game, "covarella")
+    pet_window(build, [w for w in build.desktop.windows("Covarella") if w not in others][0], others=len(others))
+    build.desktop.click(19 + 48, 53 + 44)  # Nascita
+    time.sleep(PLAY)  # past the caret's own rest, if it has one
+    wakes = {pid: ThreadWakeups(pid) for pid in (bare_pid, game_pid)}
+    cpus = {pid: ThreadCpu(pid) for pid in (bare_pid, game_pid)}
+    before = {pid: (wakes[pid].count(), cpus[pid].seconds()) for pid in wakes}
+    end = time.monotonic() + QUIET
+    while time.monotonic() < end:
+        time.sleep(min(0.5, max(0.0, end - time.monotonic())))
+        for pid in wakes:
+            wakes[pid].count()
+            cpus[pid].seconds()
+    after = {pid: (wakes[pid].count(), cpus[pid].seconds()) for pid in wakes}
+    build.stop(game)
+    build.stop(bare)
+    results["wake-ups a second, %d s of play, no input" % QUIET] = tuple(
+        (after[pid][0] - before[pid][0]) / QUIET for pid in (bare_pid, game_pid))
+    results["CPU in play, no input (%)"] = tuple(
+        (after[pid][1] - before[pid][1]) / QUIET * 100 for pid in (bare_pid, game_pid))
+
     # One refresh: read, check, convert, show, paint, against the bare
     # window's read, convert, show, paint of the same files; each with the
     # cost of starting and ending taken away, in alternate runs.
@@ -286,6 +336,7 @@ def report(name, results):
     play_bare, play_game = results["memory in play, %d s with a pet (KiB)" % PLAY]
     refresh_bare, refresh_game = results["CPU for one refresh (ms)"]
     idle = results["idle CPU, no pet (%)"][1]
+    wakes = results["wake-ups a second, %d s of play, no input" % QUIET][1]
     against = " with the game's manifest" if "start, against the plain bare window (ms)" in results else ""
     targets = [
         ("start <= 1.05x the bare window" + against, "%.2fx" % (start_game / start_bare),
@@ -295,6 +346,7 @@ def report(name, results):
         ("one refresh <= 1.3x the bare refresh", "%.2fx" % (refresh_game / refresh_bare if refresh_bare else 0),
          refresh_game <= 1.3 * refresh_bare),
         ("idle CPU with no pet <= 0.05 %", "%.3f %%" % idle, idle <= 0.05),
+        ("wake-ups in play, no input <= 1 a second", "%.2f" % wakes, wakes <= 1),
     ]
     for what, value, met in targets:
         print("target: %-62s %-12s %s" % (what, value, "met" if met else "NOT met"))

@@ -549,6 +549,29 @@ TEST_F(Windows, QtsOwnTextsReadInItalian)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(italian))) << italian << " in " << texts.join(", ").toStdString();
 }
 
+// With nobody typing, the speech line's caret rests after a while, as the
+// desktops' carets do, so that the program does not wake for it; the next
+// key makes it blink again. (The rest's own wait is cut short here.)
+TEST_F(Windows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
+{
+    const int blinking = QApplication::cursorFlashTime();
+    ASSERT_GT(blinking, 0);
+    Form2::show();
+    auto* line = control<QLineEdit>(petWindow(), "testo");
+    line->setFocus();
+    QApplication::processEvents();
+    auto* rest = line->findChild<QTimer*>();
+    ASSERT_NE(rest, nullptr);
+    EXPECT_TRUE(rest->isActive()) << "the wait for the rest starts with the focus";
+    EXPECT_EQ(rest->interval(), 10000) << "GNOME's own wait";
+    rest->start(0);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::cursorFlashTime(), 0) << "the caret rests";
+    QTest::keyClick(line, Qt::Key_A);
+    EXPECT_EQ(QApplication::cursorFlashTime(), blinking) << "a key makes it blink again";
+    EXPECT_TRUE(rest->isActive());
+}
+
 // Hours of play in a few seconds: 100,000 pictures through the real picture
 // box leave the memory where the first thousand left it.
 TEST_F(Windows, AHundredThousandPicturesLeakNoMemory)
