@@ -4,8 +4,10 @@
 # server; what ships, checked as a packager would.
 set(in_run_folder ${Python3_EXECUTABLE} ${e2e}/in_run_folder.py ${COVARELLA_BINDIR})
 
+# The rules and the toolkit's core need no display: the package's build runs
+# them too (the headless label).
 set_target_properties(rules_test PROPERTIES CROSSCOMPILING_EMULATOR "${in_run_folder}")
-gtest_discover_tests(rules_test DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(rules_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless)
 
 # The three windows on Qt's offscreen platform; one process a test, for a
 # test may end the program.
@@ -40,6 +42,7 @@ endforeach()
 
 # The Python tests' guard, which every deletion of theirs goes through.
 add_test(NAME python_test_guard COMMAND ${Python3_EXECUTABLE} ${e2e}/guard_test.py -v)
+set_tests_properties(python_test_guard PROPERTIES LABELS headless)
 # The real program on a private X server, with Debian's Python for Xlib; and
 # the same program over AT-SPI, as a screen reader hears it.
 add_test(NAME linux_game_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/linux_game_test.py ${CMAKE_BINARY_DIR} -v)
@@ -63,5 +66,9 @@ set(deb covarella_${PROJECT_VERSION}_amd64)
 add_test(NAME deb_lintian COMMAND ${quiet} lintian --pedantic -I -E --fail-on error,warning,info,pedantic
   ${built}/${deb}.changes ${built}/${deb}.deb)
 add_test(NAME deb_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/deb_test.py ${built}/${deb}.deb -v)
-set_tests_properties(deb_e2e PROPERTIES TIMEOUT 600)
-set_tests_properties(deb_lintian deb_e2e PROPERTIES LABELS package RUN_SERIAL ON)
+# Debian's own check of the installed package (debian/tests), as autopkgtest
+# runs it on this machine, offline.
+add_test(NAME deb_autopkgtest COMMAND ${Python3_EXECUTABLE} ${e2e}/autopkgtest_test.py ${built}/${deb}.deb
+  ${built}/covarella-${PROJECT_VERSION} -v)
+set_tests_properties(deb_e2e deb_autopkgtest PROPERTIES TIMEOUT 600)
+set_tests_properties(deb_lintian deb_e2e deb_autopkgtest PROPERTIES LABELS package RUN_SERIAL ON)

@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: MIT
+"""Debian's own test of the installed package (debian/tests), run by
+autopkgtest on this machine with its null runner and no network: it installs
+the package, runs the test, and leaves the package installed, so the test
+removes it afterwards. Changes the machine it runs on: for CI and packaging
+runs. Usage: autopkgtest_test.py PACKAGE.deb SOURCE"""
+
+import os
+import subprocess
+import sys
+import unittest
+
+from guard import RunFolder
+
+DEB, SOURCE = os.path.abspath(sys.argv.pop(1)), os.path.abspath(sys.argv.pop(1))
+
+
+def purge_if_installed():
+    if subprocess.run(["dpkg", "-s", "covarella"], capture_output=True).returncode == 0:
+        subprocess.run(["apt-get", "-y", "-qq", "purge", "covarella"], check=True, capture_output=True,
+                       env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), timeout=600)
+
+
+class Autopkgtest(unittest.TestCase):
+    def test_debian_s_own_test_passes_against_the_built_package(self):
+        purge_if_installed()
+        self.addCleanup(purge_if_installed)
+        run = RunFolder("covarella-autopkgtest-")
+        self.addCleanup(run.close)
+        result = subprocess.run(["autopkgtest", "--output-dir", run.join("out"), DEB, SOURCE + "/", "--", "null"],
+                                capture_output=True, text=True, timeout=600,
+                                env=dict(os.environ, TMPDIR=run.folder("tmp")))
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr[-3000:])
+        self.assertRegex(result.stdout + result.stderr, r"title-window\s+PASS")
+
+
+if __name__ == "__main__":
+    unittest.main()
