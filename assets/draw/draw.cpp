@@ -3,11 +3,14 @@
 // about pictures that travel in the executable, and the icon. Its output is
 // committed beside it; run it again after changing a drawing:
 //     covarella-draw assets
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -228,6 +231,8 @@ void saveBmp4(const Indexed& p, const std::filesystem::path& file)
     save(file, out);
 }
 
+std::vector<std::uint8_t> pngOf(Canvas& c, const std::vector<double>& alpha, bool compressed);
+
 void saveIcon(const std::vector<Canvas*>& sizes, const std::vector<std::vector<double>>& alphas,
               const std::filesystem::path& file)
 {
@@ -238,6 +243,10 @@ void saveIcon(const std::vector<Canvas*>& sizes, const std::vector<std::vector<d
     std::vector<std::vector<std::uint8_t>> images;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         Canvas& c = *sizes[i];
+        if (c.width == 256) { // Windows takes its largest image as a PNG
+            images.push_back(pngOf(c, alphas[i], true));
+            continue;
+        }
         std::vector<std::uint8_t> img;
         const std::uint32_t maskRow = (c.width + 31) / 32 * 4;
         infoHeader(img, c.width, c.height * 2, 32, c.width * c.height * 4 + maskRow * c.height, 0);
@@ -252,7 +261,7 @@ void saveIcon(const std::vector<Canvas*>& sizes, const std::vector<std::vector<d
     }
     std::uint32_t offset = 6 + 16 * std::uint32_t(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        out.push_back(std::uint8_t(sizes[i]->width));
+        out.push_back(std::uint8_t(sizes[i]->width)); // 256 is written 0
         out.push_back(std::uint8_t(sizes[i]->height));
         out.insert(out.end(), {0, 0});
         put16(out, 1);
@@ -282,9 +291,10 @@ void putBig32(std::vector<std::uint8_t>& out, std::uint32_t v)
     out.insert(out.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
 }
 
-// The desktop's menus want a PNG icon: RGBA rows, kept in stored (not
-// compressed) deflate blocks, which any reader takes.
-void savePng(Canvas& c, const std::vector<double>& alpha, const std::filesystem::path& file)
+// A PNG of RGBA rows. The desktop's menus take it in stored (not compressed)
+// deflate blocks, which any reader takes; the Windows icon's 256-pixel image,
+// which must stay small inside the program, compressed.
+std::vector<std::uint8_t> pngOf(Canvas& c, const std::vector<double>& alpha, bool compressed)
 {
     std::vector<std::uint8_t> raw;
     for (int y = 0; y < c.height; ++y) {
@@ -295,17 +305,25 @@ void savePng(Canvas& c, const std::vector<double>& alpha, const std::filesystem:
         }
     }
     std::vector<std::uint8_t> zlib{0x78, 0x01};
-    for (std::size_t at = 0; at < raw.size(); at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        zlib.push_back(at + n == raw.size());
-        put16(zlib, unsigned(n));
-        put16(zlib, unsigned(~n & 0xFFFF));
-        zlib.insert(zlib.end(), raw.begin() + at, raw.begin() + at + n);
+    if (compressed) {
+        uLongf size = compressBound(uLong(raw.size()));
+        zlib.resize(size);
+        if (compress2(zlib.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+            throw std::runtime_error("cannot compress the icon");
+        zlib.resize(size);
+    } else {
+        for (std::size_t at = 0; at < raw.size(); at += 65535) {
+            const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+            zlib.push_back(at + n == raw.size());
+            put16(zlib, unsigned(n));
+            put16(zlib, unsigned(~n & 0xFFFF));
+            zlib.insert(zlib.end(), raw.begin() + at, raw.begin() + at + n);
+        }
+        std::uint32_t a = 1, b = 0;
+        for (std::uint8_t byte : raw)
+            a = (a + byte) % 65521, b = (b + a) % 65521;
+        putBig32(zlib, b << 16 | a);
     }
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw)
-        a = (a + byte) % 65521, b = (b + a) % 65521;
-    putBig32(zlib, b << 16 | a);
 
     std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
@@ -322,7 +340,12 @@ void savePng(Canvas& c, const std::vector<double>& alpha, const std::filesystem:
     chunk("IHDR", header);
     chunk("IDAT", zlib);
     chunk("IEND", {});
-    save(file, out);
+    return out;
+}
+
+void savePng(Canvas& c, const std::vector<double>& alpha, const std::filesystem::path& file)
+{
+    save(file, pngOf(c, alpha, false));
 }
 
 // ----- the pet ---------------------------------------------------------------
@@ -665,7 +688,7 @@ void saveSvg(const std::filesystem::path& file)
 void drawIcons(const std::filesystem::path& assets)
 {
     std::vector<Icon> windows;
-    for (int size : {32, 16, 48})
+    for (int size : {32, 16, 48, 256})
         windows.push_back(drawIcon(size));
     std::vector<Canvas*> canvases;
     std::vector<std::vector<double>> alphas;

@@ -59,6 +59,16 @@ class Executable(unittest.TestCase):
             self.assertEqual(strings.get(key), value, key)
         self.assertTrue(strings.get("CompanyName"))
 
+    def test_the_icon_comes_at_16_32_48_and_256_pixels(self):
+        groups = [kind for kind in self.pe.DIRECTORY_ENTRY_RESOURCE.entries
+                  if kind.id == pefile.RESOURCE_TYPE["RT_GROUP_ICON"]]
+        self.assertEqual(len(groups), 1)
+        data = groups[0].directory.entries[0].directory.entries[0].data.struct
+        group = self.pe.get_data(data.OffsetToData, data.Size)
+        count = int.from_bytes(group[4:6], "little")
+        widths = sorted(group[6 + 14 * i] or 256 for i in range(count))  # 256 is written 0
+        self.assertEqual(widths, [16, 32, 48, 256])
+
     def test_the_two_window_pictures_travel_inside_as_16_colour_bitmaps(self):
         bitmaps = {}
         for kind in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
@@ -100,7 +110,7 @@ class Executable(unittest.TestCase):
         archive = zipfile.ZipFile(ZIP)
         files = {name for name in archive.namelist() if not name.endswith("/")}
         pictures = {"covarella/%s.bmp" % n for n in ("uovo", "pulcino", "dormire", "mangiare", "gioca", "morte")}
-        self.assertEqual(files, {"covarella/covarella.exe", "covarella/LEGGIMI.txt"} | pictures,
+        self.assertEqual(files, {"covarella/covarella.exe", "covarella/LEGGIMI.txt", "covarella/LICENSE.txt"} | pictures,
                          "one top folder, covarella/, with everything in it")
         readme = archive.read("covarella/LEGGIMI.txt")
         self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "Windows line ends")

@@ -122,7 +122,9 @@ QIcon windowIcon()
     const qsizetype count = ico.size() >= 6 ? number(4, 2) : 0;
     for (qsizetype entry = 6; entry < 6 + 16 * count && entry + 16 <= ico.size(); entry += 16) {
         const qsizetype at = number(entry + 12, 4);
-        if (at < 0 || at + 40 > ico.size())
+        // Only the plain images: the largest comes as a PNG, which the
+        // program does not decode (see above).
+        if (at < 0 || at + 40 > ico.size() || number(at, 4) != 40)
             continue;
         const qsizetype width = number(at + 4, 4), height = number(at + 8, 4) / 2;
         if (number(at + 14, 2) != 32 || width <= 0 || width > 256 || height != width
