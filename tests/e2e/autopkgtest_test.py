@@ -27,9 +27,11 @@ class Autopkgtest(unittest.TestCase):
         self.addCleanup(purge_if_installed)
         run = RunFolder("covarella-autopkgtest-")
         self.addCleanup(run.close)
+        # apt reads the package from here as its own user, _apt.
+        os.chmod(run.path, 0o755)
         result = subprocess.run(["autopkgtest", "--output-dir", run.join("out"), DEB, SOURCE + "/", "--", "null"],
                                 capture_output=True, text=True, timeout=600,
-                                env=dict(os.environ, TMPDIR=run.folder("tmp")))
+                                env=dict(os.environ, TMPDIR=run.folder("tmp", mode=0o755)))
         self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr[-3000:])
         self.assertRegex(result.stdout + result.stderr, r"title-window\s+PASS")
 
