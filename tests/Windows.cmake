@@ -9,16 +9,23 @@ set(prefix ${wine_folder}/prefix)
 set(test_prefix ${wine_folder}/unmanaged)
 set(scaled_prefix ${wine_folder}/scaled)
 set(long_prefix ${wine_folder}/unmanaged-long) # for the longest test, beside the others
-add_custom_command(OUTPUT ${prefix}/system.reg
+# Each made once, its stamp beside (not inside) the prefixes' folder, which
+# wine.py makes and marks as the tests' own.
+set(stamps ${CMAKE_CURRENT_BINARY_DIR}/wine-prefixes)
+add_custom_command(OUTPUT ${stamps}/prefix.made
   COMMAND ${Python3_EXECUTABLE} ${e2e}/wine.py ${prefix}
+  COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/prefix.made
   DEPENDS ${e2e}/wine.py COMMENT "Making the Wine prefix for the program's tests")
+set(made_stamps ${stamps}/prefix.made)
 foreach(made IN ITEMS ${test_prefix} ${scaled_prefix} ${long_prefix})
-  add_custom_command(OUTPUT ${made}/system.reg
+  get_filename_component(name ${made} NAME)
+  add_custom_command(OUTPUT ${stamps}/${name}.made
     COMMAND ${Python3_EXECUTABLE} ${e2e}/wine.py ${made} --unmanaged --from ${prefix}
-    DEPENDS ${prefix}/system.reg ${e2e}/wine.py COMMENT "Making the Wine prefix ${made}")
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/${name}.made
+    DEPENDS ${stamps}/prefix.made ${e2e}/wine.py COMMENT "Making the Wine prefix ${made}")
+  list(APPEND made_stamps ${stamps}/${name}.made)
 endforeach()
-add_custom_target(wine_prefixes ALL DEPENDS ${prefix}/system.reg ${test_prefix}/system.reg ${scaled_prefix}/system.reg
-  ${long_prefix}/system.reg)
+add_custom_target(wine_prefixes ALL DEPENDS ${made_stamps})
 
 # add_wine_test(NAME name PREFIX prefix COMMAND program args... [DPI dpi])
 # runs a Windows program under Wine in `prefix`, on a private X server, from
