@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The windows as the player sees them, read from the screen's pixels and the
-// controls' places: the same scenarios on both builds, each through its own
-// Desk. ctest runs them at 96 dpi with the rest and again at 144, 168, 192
-// and 288, where a one-twip slip in a layout shows that 96 dpi rounds away.
+// The windows as the player meets them, written once and run on both builds,
+// each through its own Desk: what they look like, read from the screen's
+// pixels and the controls' places (Look, which ctest runs at 96 dpi with the
+// rest and again at 144, 168, 192 and 288, where a one-twip slip in a layout
+// shows that 96 dpi rounds away), and what they do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,12 +56,16 @@ std::string colour(std::uint32_t rgb)
 
 int brightness(std::uint32_t rgb) { return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF); }
 
-TEST(OnScreenScale, IsTheOneTheRunnerSetUp)
+// What the window looks like at the screen's scale: the tests that ctest runs
+// again at every scale.
+class Look : public OnScreen {};
+
+TEST(ScreenScale, IsTheOneTheRunnerSetUp)
 {
     EXPECT_EQ(makeDesk()->screenDpi(), testDpi());
 }
 
-TEST_F(OnScreen, EveryControlSitsInItsDesignedPlaceToThePixel)
+TEST_F(Look, EveryControlSitsInItsDesignedPlaceToThePixel)
 {
     const int dpi = desk->layoutDpi();
     tk::Window& title = tk::load(Form1::layout);
@@ -73,7 +78,7 @@ TEST_F(OnScreen, EveryControlSitsInItsDesignedPlaceToThePixel)
         EXPECT_EQ(desk->place(Form2::layout, c.name), c.place.at(dpi)) << "the pet window's " << c.name;
 }
 
-TEST_F(OnScreen, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
+TEST_F(Look, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
 {
     Form2::show();
     const Shot shot = desk->shot(Form2::layout);
@@ -98,7 +103,7 @@ TEST_F(OnScreen, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
 // picture's, its first row and column included;
 // at other scales the picture is resampled, and its top-left pixel is the
 // picture's own.
-TEST_F(OnScreen, TheTitleAndAboutPicturesStartAtTheClientAreasTopLeftPixel)
+TEST_F(Look, TheTitleAndAboutPicturesStartAtTheClientAreasTopLeftPixel)
 {
     struct Case {
         const char* window;
