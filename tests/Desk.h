@@ -49,6 +49,8 @@ public:
     // A PNG as the build's own imaging reads it, 0xAARRGGBB: a public corpus
     // file's reference. Empty if there is none.
     virtual Shot reference(const std::filesystem::path& png) = 0;
+    // A picture box's whole inside as the screen shows it, focus mark and all.
+    virtual Shot insideOf(const tk::Layout& layout, std::string_view box) = 0;
     // What a picture box shows from the top-left corner of its inside, once
     // it has painted what it owed, without its focus mark.
     virtual Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) = 0;
@@ -58,6 +60,11 @@ public:
     // Whether a control of it is on the screen, and the text a text box shows.
     virtual bool onScreen(const tk::Layout& layout, std::string_view control) = 0;
     virtual std::string textOf(const tk::Layout& layout, std::string_view textBox) = 0;
+
+    // The keyboard's focus moved to a control, as the Tab key moves it, and
+    // where it is.
+    virtual void focus(const tk::Layout& layout, std::string_view control) = 0;
+    virtual bool hasFocus(const tk::Layout& layout, std::string_view control) = 0;
 
     // Clicks a button of the window shown for `layout`, as the mouse does.
     virtual void click(const tk::Layout& layout, std::string_view button) = 0;

@@ -35,7 +35,7 @@ foreach(scale IN ITEMS 144:1.5 168:1.75 192:2 288:3)
   list(GET scale 0 dpi)
   list(GET scale 1 factor)
   add_test(NAME qt_windows_at_${dpi}_dpi COMMAND ${in_run_folder} $<TARGET_FILE:qt_windows_test>
-    --gtest_filter=ScreenScale.*:Look.*:Windows.EachPictureSitsWhereTheScreensScalePutsIt)
+    --gtest_filter=ScreenScale.*:Look.*)
   set_tests_properties(qt_windows_at_${dpi}_dpi PROPERTIES TIMEOUT 60
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${factor};COVARELLA_TEST_DPI=${dpi}")
 endforeach()

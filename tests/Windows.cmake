@@ -63,7 +63,7 @@ add_wine_test(NAME ${longest} PREFIX ${long_prefix} COMMAND $<TARGET_FILE:win32_
 # The windows on denser screens.
 foreach(dpi IN ITEMS 144 168 192 288)
   add_wine_test(NAME win32_windows_at_${dpi}_dpi PREFIX ${scaled_prefix} DPI ${dpi} COMMAND
-    $<TARGET_FILE:win32_windows_test> --gtest_filter=ScreenScale.*:Look.*:Win32Windows.EachPictureSitsWhereTheScreensScalePutsIt)
+    $<TARGET_FILE:win32_windows_test> --gtest_filter=ScreenScale.*:Look.*)
 endforeach()
 
 # The real program, its zip and its installer, as a player meets them.

@@ -99,6 +99,29 @@ TEST_F(Look, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
     EXPECT_GT(brightness(shot.at(middleX, bottom)), ground) << "the box's bottom edge catches the light";
 }
 
+// Every picture at the screen's scale: a telling pixel of each sits where
+// the scale puts it.
+TEST_F(Look, EachPictureSitsWhereTheScreensScalePutsIt)
+{
+    const int dpi = desk->screenDpi();
+    auto expectAtScale = [dpi](const char* what, const Shot& picture, const Shot& shown) {
+        const auto t = telltale(picture.width, picture.height, [&](int x, int y) { return picture.at(x, y); }, dpi);
+        ASSERT_TRUE(t) << what << " has no pixel that tells its scale";
+        EXPECT_EQ(colour(shown.at(t->screenX(dpi), t->screenY(dpi))), colour(t->colour))
+            << what << ": " << testing::PrintToString(*t);
+    };
+    tk::Window& title = tk::load(Form1::layout);
+    title.show();
+    expectAtScale("the title picture", desk->embedded(tk::EmbeddedPicture::title), desk->shot(Form1::layout));
+    Form2::show();
+    title.unload();
+    desk->click(Form2::layout, "pul4");
+    desk->focus(Form2::layout, "testo"); // no focus mark over the egg
+    expectAtScale("the egg", desk->pictureFile(pictureOnDisk(pet::Picture::uovo)), desk->insideOf(Form2::layout, "img"));
+    tk::load(Form3::layout).show();
+    expectAtScale("the about picture", desk->embedded(tk::EmbeddedPicture::about), desk->shot(Form3::layout));
+}
+
 // At 96 dpi every pixel the client area shows outside its controls is the
 // picture's, its first row and column included;
 // at other scales the picture is resampled, and its top-left pixel is the
@@ -283,6 +306,24 @@ TEST_F(OnScreen, KeysDoWhatThePlayerExpects)
         }
         desk->closeAll();
     }
+}
+
+// The picture box takes the keyboard, so it shows when it has it.
+TEST_F(OnScreen, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
+{
+    Form2::show();
+    ASSERT_TRUE(desk->hasFocus(Form2::layout, "img")) << "the keyboard starts on the picture box";
+    desk->focus(Form2::layout, "pul4");
+    const Shot unfocused = desk->insideOf(Form2::layout, "img");
+    desk->focus(Form2::layout, "img");
+    const Shot focused = desk->insideOf(Form2::layout, "img");
+    ASSERT_EQ(focused.width, unfocused.width);
+    int marked = 0;
+    for (int x = 0; x < focused.width; ++x)
+        marked += focused.at(x, 2) != unfocused.at(x, 2);
+    EXPECT_GT(marked, focused.width / 4) << "the line along the top, two pixels in";
+    desk->focus(Form2::layout, "pul4");
+    EXPECT_EQ(desk->insideOf(Form2::layout, "img").pixels, unfocused.pixels) << "the mark goes with the focus";
 }
 
 // The box holds the picture a rule last gave it. After "Eutanasia" the

@@ -275,37 +275,6 @@ TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
     EXPECT_EQ(shot.pixelColor(380, 380), QColor(Qt::yellow)) << "the picture's yellow ground";
 }
 
-// Every picture at the screen's scale: a telling pixel of each sits where
-// the scale puts it. Run at 96 dpi with the rest, and on its own at 144,
-// 168, 192 and 288 (QT_SCALE_FACTOR 1.5 to 3).
-TEST_F(Windows, EachPictureSitsWhereTheScreensScalePutsIt)
-{
-    const int dpi = testDpi();
-    auto expectAtScale = [dpi](const char* what, const QImage& picture, QWidget* on, QPoint corner) {
-        const QImage plain = picture.convertToFormat(QImage::Format_RGB32);
-        const auto t = telltale(plain.width(), plain.height(),
-                                [&](int x, int y) { return plain.pixel(x, y) & 0xFFFFFFu; }, dpi);
-        ASSERT_TRUE(t) << what << " has no pixel that tells its scale";
-        const QImage shown = on->grab().toImage();
-        ASSERT_EQ(qRound(shown.devicePixelRatio() * 96), dpi) << "the screen's scale";
-        const QPoint at = corner * shown.devicePixelRatio() + QPoint(t->screenX(dpi), t->screenY(dpi));
-        EXPECT_EQ(shown.pixel(at) & 0xFFFFFFu, t->colour)
-            << what << ": " << testing::PrintToString(*t) << " at " << at.x() << ", " << at.y();
-    };
-    Form1::show();
-    QWidget* title = topLevel("Covarella");
-    expectAtScale("the title picture", QImage(":/covarella/title.bmp"), title->findChild<QWidget*>("client"), {});
-    click(title, "Command1");
-    QWidget* pet = petWindow();
-    click(pet, "pul4");
-    auto* box = control(pet, "img");
-    expectAtScale("the egg", QImage(QString::fromStdString(pictureOnDisk(pet::Picture::uovo).string())), box,
-                  box->contentsRect().topLeft());
-    tk::load(Form3::layout).show();
-    expectAtScale("the about picture", QImage(":/covarella/about.bmp"),
-                  topLevel("Informazioni sull'autore")->findChild<QWidget*>("client"), {});
-}
-
 TEST_F(Windows, OkLeavesExactlyThePetWindow)
 {
     Form1::show();
@@ -628,25 +597,6 @@ TEST_F(Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
 // The picture box takes the keyboard first, and shows it has it: a focus
 // rectangle just inside its edge, gone when the focus moves on. As with
 // every control in Qt's style, the marks show once the keyboard is in use.
-TEST_F(Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
-{
-    Form2::show();
-    QWidget* pet = petWindow();
-    auto* img = control(pet, "img");
-    ASSERT_EQ(QApplication::focusWidget(), img);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), control(pet, "pul4"));
-    const QImage unfocused = img->grab().toImage();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_EQ(QApplication::focusWidget(), img);
-    const QImage focused = img->grab().toImage();
-    const int y = img->contentsRect().top() + 2;
-    int marked = 0;
-    for (int x = 0; x < focused.width(); ++x)
-        marked += focused.pixel(x, y) != unfocused.pixel(x, y);
-    EXPECT_GT(marked, focused.width() / 4) << "the line along the top";
-}
-
 // While the about window is up, the pet window takes no keys and no clicks
 // that come from the window system: not its shortcuts (Ctrl+A would open a
 // second about window, Ctrl+E end the program), not its buttons.
@@ -767,6 +717,26 @@ public:
     Shot pictureFile(const std::filesystem::path& file) override
     {
         return shotOf(QImage(QString::fromStdString(file.string())));
+    }
+
+    Shot insideOf(const tk::Layout& layout, std::string_view box) override
+    {
+        QWidget* w = control(layout, box);
+        return w ? shotOf(w->grab(w->contentsRect()).toImage()) : Shot{};
+    }
+
+    void focus(const tk::Layout& layout, std::string_view name) override
+    {
+        // With the Tab key: Fusion marks the focus only once the keyboard has moved it.
+        QWidget* w = control(layout, name);
+        for (int i = 0; w && i < 10 && QApplication::focusWidget() != w; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w) << "the focus on " << name;
+    }
+    bool hasFocus(const tk::Layout& layout, std::string_view name) override
+    {
+        QWidget* w = control(layout, name);
+        return w && QApplication::focusWidget() == w;
     }
 
     Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) override

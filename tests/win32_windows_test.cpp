@@ -375,49 +375,6 @@ TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
     EXPECT_LE(std::int64_t(end.resident) - std::int64_t(afterFirstThousand.resident), 1024 * 1024) << "bytes more";
 }
 
-// Every picture at the screen's scale: a telling pixel of each sits where
-// the scale puts it, read back from the screen. Run at 96 dpi with the rest,
-// and on its own at 144, 168, 192 and 288 (Wine's LogPixels, in a prefix of
-// its own).
-TEST_F(Win32Windows, EachPictureSitsWhereTheScreensScalePutsIt)
-{
-    const int dpi = testDpi();
-    auto expectAtScale = [dpi](const char* what, HBITMAP picture, HWND on) {
-        ASSERT_NE(picture, nullptr) << what;
-        BITMAP info{};
-        GetObjectW(picture, sizeof info, &info);
-        const std::vector<std::uint32_t> pixels = pixelsOf(picture);
-        DeleteObject(picture);
-        const auto t = telltale(
-            info.bmWidth, info.bmHeight,
-            [&](int x, int y) { return pixels[std::size_t(y) * info.bmWidth + x] & 0xFFFFFFu; }, dpi);
-        ASSERT_TRUE(t) << what << " has no pixel that tells its scale";
-        ASSERT_EQ(int(tk::win32::windowDpi(on)), dpi) << "the screen's scale";
-        UpdateWindow(on);
-        HDC dc = GetDC(on);
-        const COLORREF shown = GetPixel(dc, t->screenX(dpi), t->screenY(dpi));
-        ReleaseDC(on, dc);
-        const std::uint32_t shownColour = GetRValue(shown) << 16 | GetGValue(shown) << 8 | GetBValue(shown);
-        EXPECT_EQ(shownColour, t->colour) << what << ": " << testing::PrintToString(*t);
-    };
-    auto embedded = [](int id) {
-        return static_cast<HBITMAP>(
-            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    };
-    Form1::show();
-    HWND title = FindWindowW(L"CovarellaWindow", L"Covarella");
-    expectAtScale("the title picture", embedded(IDB_TITLE), title);
-    SendMessageW(FindWindowExW(title, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
-    HWND pet = petWindow();
-    SendMessageW(find(pet, petControl("pul4")), BM_CLICK, 0, 0);
-    expectAtScale("the egg",
-                  static_cast<HBITMAP>(LoadImageW(nullptr, pictureOnDisk(pet::Picture::uovo).wstring().c_str(),
-                                                  IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)),
-                  find(pet, petControl("img")));
-    tk::load(Form3::layout).show();
-    expectAtScale("the about picture", embedded(IDB_ABOUT), FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore"));
-}
-
 // What Windows' accessibility layer tells a screen reader of a window's
 // client area, asked as a screen reader asks.
 struct Heard {
@@ -492,34 +449,6 @@ TEST_F(Win32Windows, TheSpeechLineSitsInTheMiddleOfItsBox)
 
 // The picture box takes the keyboard first, and shows it has it: a focus
 // rectangle just inside its edge, gone when the focus moves on.
-TEST_F(Win32Windows, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
-{
-    Form2::show();
-    HWND top = petWindow(), img = find(top, petControl("img"));
-    ASSERT_EQ(GetFocus(), img);
-    auto rowInside = [img] {
-        UpdateWindow(img);
-        RECT area;
-        GetClientRect(img, &area);
-        std::vector<COLORREF> row;
-        HDC dc = GetDC(img);
-        for (int x = 0; x < area.right; ++x)
-            row.push_back(GetPixel(dc, x, 2));
-        ReleaseDC(img, dc);
-        return row;
-    };
-    const std::vector<COLORREF> focused = rowInside();
-    SetFocus(find(top, petControl("pul4")));
-    const std::vector<COLORREF> unfocused = rowInside();
-    ASSERT_EQ(focused.size(), unfocused.size());
-    std::size_t marked = 0;
-    for (std::size_t x = 0; x < focused.size(); ++x)
-        marked += focused[x] != unfocused[x];
-    EXPECT_GT(marked, focused.size() / 4) << "the dotted line along the top";
-    SetFocus(img);
-    EXPECT_EQ(rowInside(), focused) << "the mark comes back with the focus";
-}
-
 // While the about window is up, the pet window takes no keys and no clicks:
 // not its shortcuts (Ctrl+A would open a second about window, Ctrl+E end the
 // program), not its buttons. The input is queued before the about window's
@@ -738,6 +667,28 @@ public:
 
 
     Shot pictureFile(const std::filesystem::path& file) override { return pixelsOfFile(file); }
+
+    Shot insideOf(const tk::Layout& layout, std::string_view box) override
+    {
+        HWND h = controlOn(layout, box);
+        if (!h)
+            return {};
+        RECT inside;
+        GetClientRect(h, &inside);
+        UpdateWindow(h);
+        return {int(inside.right), int(inside.bottom), pixelsOnScreen(h, int(inside.right), int(inside.bottom))};
+    }
+
+    void focus(const tk::Layout& layout, std::string_view name) override
+    {
+        if (HWND h = controlOn(layout, name))
+            SetFocus(h);
+    }
+    bool hasFocus(const tk::Layout& layout, std::string_view name) override
+    {
+        HWND h = controlOn(layout, name);
+        return h && GetFocus() == h;
+    }
 
     Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) override
     {
