@@ -93,6 +93,13 @@ public:
     virtual std::size_t nativeObjects() = 0;
     // Every window unloaded and gone, and the program ready to go on.
     virtual void closeAll() = 0;
+    // Ctrl and a letter, pressed on the window shown for `layout`: its menu's
+    // shortcut, handled at once.
+    virtual void shortcut(const tk::Layout& layout, char letter) = 0;
+    // Runs the program, `inTheRun` first, from inside its event loop, for at
+    // most `time`; then stops it with `status`. Gives the status it ended
+    // with.
+    virtual int runWith(const std::function<void()>& inTheRun, std::chrono::milliseconds time, int status) = 0;
     // Runs the program for `time`, then stops it with `status`; gives the
     // status it ended with, `status` unless something ended it first.
     virtual int runFor(std::chrono::milliseconds time, int status) = 0;

@@ -308,6 +308,29 @@ TEST_F(OnScreen, KeysDoWhatThePlayerExpects)
     }
 }
 
+// After Esci nothing more is handled: not a click already queued, not a
+// click or a tick that comes in the same turn.
+TEST_F(OnScreen, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
+{
+    using namespace std::chrono_literals;
+    ManualClock clock;
+    Form2::show();
+    desk->click(Form2::layout, "pul4");
+    ASSERT_TRUE(desk->onScreen(Form2::layout, "pul9"));
+    const int status = desk->runWith(
+        [&] {
+            desk->clickSoon(Form2::layout, "pul9"); // queued behind Esci
+            desk->shortcut(Form2::layout, 'E');     // Esci
+            desk->click(Form2::layout, "pul9");
+            clock.runUntil(120s);
+        },
+        5s, 99);
+    EXPECT_EQ(status, 0) << "Esci ended the program";
+    EXPECT_FALSE(desk->onScreen(Form2::layout, "pul4")) << "Eutanasia, queued or clicked, did nothing; nor did the check";
+    EXPECT_TRUE(desk->onScreen(Form2::layout, "pul9"));
+    EXPECT_EQ(desk->textOf(Form2::layout, "testo"), "");
+}
+
 // The picture box takes the keyboard, so it shows when it has it.
 TEST_F(OnScreen, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
 {

@@ -480,26 +480,6 @@ TEST_F(Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesO
     EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
 }
 
-TEST_F(Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
-{
-    ManualClock clock;
-    Form2::show();
-    QWidget* pet = petWindow();
-    click(pet, "pul4");
-    QTimer::singleShot(0, [&] {
-        QMetaObject::invokeMethod(control<QPushButton>(pet, "pul9"), "click", Qt::QueuedConnection);
-        QTest::keyClick(pet, Qt::Key_E, Qt::ControlModifier);
-        click(pet, "pul9");
-        clock.runUntil(std::chrono::seconds(120));
-    });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(application.run(), 0);
-    QApplication::processEvents();
-    EXPECT_TRUE(control(pet, "pul4")->isHidden()) << "Eutanasia, queued or clicked, did nothing; nor did the check";
-    EXPECT_FALSE(control(pet, "pul9")->isHidden());
-    EXPECT_EQ(control<QLineEdit>(pet, "testo")->text(), "");
-}
-
 // Qt's own texts in Italian: the speech line's context menu. (The failure
 // report's text gives no menu: it is copied with the keys.) Run with the rest,
 // and again with Qt's Italian catalogue hidden from the program
@@ -829,6 +809,18 @@ public:
     {
         tk::WindowCore::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void shortcut(const tk::Layout& layout, char letter) override
+    {
+        if (QWidget* client = clientOf(layout))
+            QTest::keyClick(client->window(), Qt::Key(Qt::Key_A + (letter - 'A')), Qt::ControlModifier);
+    }
+
+    int runWith(const std::function<void()>& inTheRun, std::chrono::milliseconds time, int status) override
+    {
+        QTimer::singleShot(0, inTheRun);
+        return runFor(time, status);
     }
 
     int runFor(std::chrono::milliseconds time, int status) override

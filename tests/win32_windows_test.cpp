@@ -315,25 +315,6 @@ TEST_F(Win32Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgram
     EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
 }
 
-UINT menuId(HWND top, int menu) { return GetMenuItemID(GetSubMenu(GetMenu(top), menu), 0); }
-
-TEST_F(Win32Windows, AfterEsciNoTickOrClickIsHandledEvenOneAlreadyQueued)
-{
-    ManualClock clock;
-    Form2::show();
-    HWND top = petWindow();
-    HWND eutanasia = find(top, petControl("pul9"));
-    SendMessageW(find(top, petControl("pul4")), BM_CLICK, 0, 0);
-    ASSERT_TRUE(IsWindowVisible(eutanasia));
-    PostMessageW(top, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(eutanasia), BN_CLICKED), LPARAM(eutanasia));
-    SendMessageW(top, WM_COMMAND, MAKEWPARAM(menuId(top, 0), 1), 0); // Ctrl+E
-    SendMessageW(eutanasia, BM_CLICK, 0, 0);
-    clock.runUntil(std::chrono::seconds(120));
-    EXPECT_EQ(application.run(), 0);
-    EXPECT_FALSE(GetWindowLongPtrW(find(top, petControl("pul4")), GWL_STYLE) & WS_VISIBLE)
-        << "Eutanasia, queued or clicked, did nothing; nor did the check";
-    EXPECT_TRUE(GetWindowLongPtrW(eutanasia, GWL_STYLE) & WS_VISIBLE);
-}
 
 // Hours of play in a few seconds: 100,000 pictures through the real picture
 // box leave memory and Windows' object counts where the first thousand did.
@@ -784,6 +765,39 @@ public:
     {
         tk::WindowCore::closeAll();
         tk::clearEnding();
+    }
+
+    // As the message loop hands a shortcut key on: the command of the menu
+    // item that carries it, from an accelerator.
+    void shortcut(const tk::Layout& layout, char letter) override
+    {
+        HWND top = windowOf(layout);
+        HMENU bar = top ? GetMenu(top) : nullptr;
+        const std::wstring key = L"\tCtrl+" + std::wstring(1, wchar_t(letter));
+        for (int m = 0; bar && m < GetMenuItemCount(bar); ++m) {
+            HMENU menu = GetSubMenu(bar, m);
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                wchar_t text[128]{};
+                GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+                const std::wstring caption = text;
+                if (caption.size() > key.size() && caption.compare(caption.size() - key.size(), key.size(), key) == 0) {
+                    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetMenuItemID(menu, i), 1), 0);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no menu item with Ctrl+" << letter;
+    }
+
+    int runWith(const std::function<void()>& inTheRun, std::chrono::milliseconds time, int status) override
+    {
+        static const std::function<void()>* first;
+        first = &inTheRun;
+        SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            (*first)();
+        });
+        return runFor(time, status);
     }
 
     int runFor(std::chrono::milliseconds time, int status) override
