@@ -55,11 +55,28 @@ public:
     // it has painted what it owed, without its focus mark.
     virtual Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) = 0;
 
-    // Whether the window for `layout` is on the screen.
+    // Whether the window for `layout` is on the screen, how many such windows
+    // are, and whether it takes the player's input (no modal window over it).
     virtual bool shows(const tk::Layout& layout) = 0;
+    virtual int howManyShow(const tk::Layout& layout) = 0;
+    virtual bool takesInput(const tk::Layout& layout) = 0;
+    // Runs `then` as the window for `layout` comes on the screen, for as long
+    // as the desk lasts.
+    virtual void whenShown(const tk::Layout& layout, std::function<void()> then) = 0;
     // Whether a control of it is on the screen, and the text a text box shows.
     virtual bool onScreen(const tk::Layout& layout, std::string_view control) = 0;
     virtual std::string textOf(const tk::Layout& layout, std::string_view textBox) = 0;
+
+    // What a screen reader hears of the window for `layout` (no control) or
+    // of one of its controls, asked through the build's accessibility layer.
+    enum class Role { other, dialog, frame, graphic, text };
+    struct Heard {
+        Role role = Role::other;
+        std::string name, description;
+    };
+    virtual Heard heard(const tk::Layout& layout, std::string_view control = {}) = 0;
+    // Where the caret stands in a text box, in characters from its start.
+    virtual int caretIn(const tk::Layout& layout, std::string_view textBox) = 0;
 
     // The keyboard's focus moved to a control, as the Tab key moves it, and
     // where it is.
@@ -68,12 +85,30 @@ public:
 
     // Clicks a button of the window shown for `layout`, as the mouse does.
     virtual void click(const tk::Layout& layout, std::string_view button) = 0;
-    // Presses a key with the keyboard on a control, and lets the program
-    // handle it. Enter is the keypad's, Return the main keyboard's.
+    // Presses a key with the keyboard on a control (none: on the window
+    // itself), and lets the program handle it. Enter is the keypad's, Return
+    // the main keyboard's.
     enum class Key { escape, enter, returnKey };
     virtual void press(const tk::Layout& layout, std::string_view control, Key key) = 0;
     // Clicks a button once the program runs.
     virtual void clickSoon(const tk::Layout& layout, std::string_view button) = 0;
+    // Input as the window system brings it to the window for `layout`, to be
+    // handled as the program's loop (a modal window's too) gets to it: Ctrl
+    // and a letter typed in a control, a click on a button.
+    virtual void typeShortcut(const tk::Layout& layout, std::string_view control, char letter) = 0;
+    virtual void clickWithTheMouse(const tk::Layout& layout, std::string_view button) = 0;
+    // Closes every window for `layout` as its close box does.
+    virtual void closeWithTheBox(const tk::Layout& layout) = 0;
+    // Runs `then` once the program's loop that runs next (a modal window's
+    // too) has handled all the input waiting for it.
+    virtual void soon(std::function<void()> then) = 0;
+    // Picks a menu item of the window for `layout` by its text, as a screen
+    // reader's action does: the command itself, with no key or click. Returns
+    // once the command is done.
+    virtual void pickMenuItem(const tk::Layout& layout, std::string_view item) = 0;
+    // Makes no window of the program the active one, as another program
+    // coming to the front does, until the returned object goes.
+    virtual std::shared_ptr<void> anotherProgramInFront() = 0;
 
     // What a run of the program that ended with failure reports showed.
     struct Reported {
@@ -91,6 +126,10 @@ public:
     // How many native objects the program holds: widgets on Qt, GDI and
     // USER objects on Win32.
     virtual std::size_t nativeObjects() = 0;
+    // The program's memory in use (resident), in bytes.
+    virtual std::size_t residentBytes() = 0;
+    // Lets the program handle what waits for it: posted events, paints.
+    virtual void handlePending() = 0;
     // Every window unloaded and gone, and the program ready to go on.
     virtual void closeAll() = 0;
     // Ctrl and a letter, pressed on the window shown for `layout`: its menu's

@@ -53,7 +53,7 @@ add_dependencies(win32_windows_test wine_prefixes) # its cases are listed under 
 # Every case its own ctest entry, run as on_desktop.py runs any program; the
 # longest, a minute of pictures, in a prefix of its own so that the others
 # run beside it.
-set(longest Win32Windows.AHundredThousandPicturesLeakNoMemoryAndNoObject)
+set(longest OnScreen.AHundredThousandPicturesLeakNoMemoryAndNoObject)
 set_target_properties(win32_windows_test PROPERTIES CROSSCOMPILING_EMULATOR
   "${Python3_EXECUTABLE};${e2e}/on_desktop.py;${test_prefix};${PROJECT_SOURCE_DIR}/assets/pictures")
 gtest_discover_tests(win32_windows_test TEST_FILTER -${longest} DISCOVERY_TIMEOUT 120

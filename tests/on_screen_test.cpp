@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -16,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "BmpCorpus.h"
 #include "BmpSuiteReferences.h"
 #include "Desk.h"
 #include "PetWindowPlay.h"
 #include "ScreenScale.h"
 #include "Support.h"
+#include "toolkit/Dispatch.h"
 #include "toolkit/Failure.h"
 #include "toolkit/WindowCore.h"
 #include "toolkit/Window.h"
@@ -347,6 +350,130 @@ TEST_F(OnScreen, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     EXPECT_GT(marked, focused.width / 4) << "the line along the top, two pixels in";
     desk->focus(Form2::layout, "pul4");
     EXPECT_EQ(desk->insideOf(Form2::layout, "img").pixels, unfocused.pixels) << "the mark goes with the focus";
+}
+
+TEST_F(OnScreen, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)
+{
+    using namespace std::chrono_literals;
+    Form1::show();
+    bool petShown = false, titleGoneFirst = false;
+    desk->whenShown(Form2::layout, [&] {
+        petShown = true;
+        titleGoneFirst = !desk->shows(Form1::layout);
+    });
+    desk->click(Form1::layout, "Command1");
+    EXPECT_TRUE(petShown);
+    EXPECT_TRUE(titleGoneFirst);
+    EXPECT_EQ(desk->runFor(200ms, 7), 7) << "the program did not end when the title window was removed";
+    EXPECT_FALSE(desk->shows(Form1::layout));
+    EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
+}
+
+// Hours of play in a few seconds: 100,000 pictures through the real picture
+// box leave the memory and the program's native objects where the first
+// thousand left them.
+TEST_F(OnScreen, AHundredThousandPicturesLeakNoMemoryAndNoObject)
+{
+    for (const auto& [name, width] : {std::pair{"piccola.bmp", 2}, {"piccolina.bmp", 3}}) {
+        const corpus::Bytes tiny = corpus::build({.width = width, .height = 2});
+        std::ofstream(pictureFolder() / name, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
+    }
+    tk::Window& window = tk::load(Form2::layout);
+    window.show();
+    std::size_t objects = 0, resident = 0;
+    for (int load = 1; load <= 100000; ++load) {
+        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp", "prova");
+        if (load % 1000 == 0)
+            desk->handlePending();
+        if (load == 1000) {
+            objects = desk->nativeObjects();
+            resident = desk->residentBytes();
+        }
+    }
+    EXPECT_EQ(desk->nativeObjects(), objects) << "native objects";
+    // The allocator may keep a page or two more; a leak of even a few bytes a
+    // picture would show as megabytes.
+    EXPECT_LE(std::int64_t(desk->residentBytes()) - std::int64_t(resident), 1024 * 1024) << "bytes more";
+}
+
+// What a screen reader learns of the windows: names, roles, descriptions,
+// and where the caret stands.
+TEST_F(OnScreen, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
+{
+    using Role = Desk::Role;
+    Form1::show();
+    const Desk::Heard title = desk->heard(Form1::layout);
+    EXPECT_EQ(title.role, Role::dialog);
+    EXPECT_NE(title.description.find("Versione 1.00"), std::string::npos) << "the title picture's text";
+    desk->click(Form1::layout, "Command1");
+    EXPECT_EQ(desk->heard(Form2::layout).role, Role::frame);
+    EXPECT_EQ(desk->heard(Form2::layout, "img").role, Role::graphic) << "an image, before its first picture too";
+    EXPECT_EQ(desk->heard(Form2::layout, "img").name, "Nessuna immagine");
+    EXPECT_EQ(desk->heard(Form2::layout, "testo").role, Role::text);
+    EXPECT_EQ(desk->heard(Form2::layout, "testo").name, "Il pulcino dice");
+    desk->focus(Form2::layout, "pul4");
+    desk->click(Form2::layout, "pul4");
+    EXPECT_EQ(desk->heard(Form2::layout, "img").name, "Uovo");
+    EXPECT_TRUE(desk->hasFocus(Form2::layout, "testo"))
+        << "Nascita hid itself: the keyboard goes on to the next control in tab order, the speech line";
+    tk::WindowCore::loadedWindows().front()->setText("testo", "ho fame");
+    EXPECT_EQ(desk->caretIn(Form2::layout, "testo"), 7) << "the caret after the need the program wrote";
+}
+
+// The about window is a dialog that Escape and Return close, and the pet
+// window goes on.
+TEST_F(OnScreen, EscapeAndReturnCloseTheAboutWindow)
+{
+    Form2::show();
+    for (const auto& [key, story] : {std::pair{Desk::Key::escape, "Escape"}, {Desk::Key::returnKey, "Return"}}) {
+        tk::load(Form3::layout).show();
+        EXPECT_EQ(desk->heard(Form3::layout).role, Desk::Role::dialog);
+        desk->press(Form3::layout, {}, key);
+        EXPECT_FALSE(desk->shows(Form3::layout)) << story << " closed it";
+        EXPECT_TRUE(desk->shows(Form2::layout) && !tk::ending()) << story << ": the pet window goes on";
+    }
+}
+
+// While the about window is up, the pet window takes no keys and no clicks
+// that come from the window system: not its shortcuts (Ctrl+A would open a
+// second about window, Ctrl+E end the program), not its buttons.
+TEST_F(OnScreen, WhileTheAboutWindowIsUpThePetWindowTakesNoInput)
+{
+    Form2::show();
+    int aboutWindows = 0;
+    desk->soon([&] {
+        desk->typeShortcut(Form2::layout, "testo", 'A');
+        desk->typeShortcut(Form2::layout, "testo", 'E');
+        desk->clickWithTheMouse(Form2::layout, "pul4");
+        desk->soon([&] {
+            aboutWindows = desk->howManyShow(Form3::layout);
+            desk->closeWithTheBox(Form3::layout);
+        });
+    });
+    Form3::showModal();
+    EXPECT_EQ(aboutWindows, 1) << "Ctrl+A opened no second about window";
+    EXPECT_TRUE(desk->shows(Form2::layout) && !tk::ending()) << "Ctrl+E did not end the program";
+    EXPECT_TRUE(desk->onScreen(Form2::layout, "pul4")) << "the click on Nascita hatched nothing";
+    EXPECT_TRUE(desk->takesInput(Form2::layout)) << "the pet window takes input again";
+}
+
+// A screen reader may open the about window with no window of the program
+// active; once it is closed, the pet window is as it was.
+TEST_F(OnScreen, TheAboutWindowOpenedWithNoWindowActiveClosesCleanly)
+{
+    Form2::show();
+    const auto inFront = desk->anotherProgramInFront();
+    int aboutWindows = 0;
+    desk->soon([&] {
+        aboutWindows = desk->howManyShow(Form3::layout);
+        desk->closeWithTheBox(Form3::layout);
+    });
+    desk->pickMenuItem(Form2::layout, "Informazioni sull' autore"); // returns once the about window is closed
+    EXPECT_EQ(aboutWindows, 1) << "the about window came up";
+    EXPECT_FALSE(desk->shows(Form3::layout)) << "and went";
+    EXPECT_TRUE(desk->shows(Form2::layout) && desk->takesInput(Form2::layout) && !tk::ending())
+        << "the pet window takes input again";
 }
 
 // The box holds the picture a rule last gave it. After "Eutanasia" the

@@ -450,36 +450,6 @@ TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
 
 INSTANTIATE_TEST_SUITE_P(Qt, OwnCorpusOnScreen, testing::ValuesIn(corpus::files()), StoryName());
 
-TEST_F(Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)
-{
-    Form1::show();
-    QWidget* title = topLevel("Covarella");
-    bool titleGoneFirst = false, petShown = false;
-    struct Watch : QObject {
-        std::function<void(QObject*, QEvent*)> seen;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            seen(o, e);
-            return false;
-        }
-    } watch;
-    watch.seen = [&](QObject* o, QEvent* e) {
-        if (e->type() == QEvent::Show && o != title && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
-            && static_cast<QWidget*>(o)->findChild<QWidget*>("pul4")) {
-            petShown = true;
-            titleGoneFirst = title->isHidden();
-        }
-    };
-    qApp->installEventFilter(&watch);
-    click(title, "Command1");
-    qApp->removeEventFilter(&watch);
-    QTimer::singleShot(200, [] { QCoreApplication::exit(7); }); // long after the title window was removed
-    EXPECT_EQ(application.run(), 7) << "the program did not end in between";
-    EXPECT_TRUE(petShown);
-    EXPECT_TRUE(titleGoneFirst);
-    EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
-}
-
 // Qt's own texts in Italian: the speech line's context menu. (The failure
 // report's text gives no menu: it is copied with the keys.) Run with the rest,
 // and again with Qt's Italian catalogue hidden from the program
@@ -520,142 +490,6 @@ TEST_F(Windows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
     EXPECT_EQ(QApplication::cursorFlashTime(), blinking) << "a key makes it blink again";
     EXPECT_TRUE(rest->isActive());
 }
-
-// Hours of play in a few seconds: 100,000 pictures through the real picture
-// box leave the memory where the first thousand left it.
-TEST_F(Windows, AHundredThousandPicturesLeakNoMemory)
-{
-    for (const auto& [name, width] : {std::pair{"piccola.bmp", 2}, {"piccolina.bmp", 3}}) {
-        const corpus::Bytes tiny = corpus::build({.width = width, .height = 2});
-        std::ofstream(pictureFolder() / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
-    }
-    tk::Window& window = tk::load(Form2::layout);
-    window.show();
-    auto residentKiB = [] {
-        long pages = 0, resident = 0;
-        std::ifstream("/proc/self/statm") >> pages >> resident;
-        return resident * (sysconf(_SC_PAGESIZE) / 1024);
-    };
-    long afterFirstThousand = 0;
-    for (int load = 1; load <= 100000; ++load) {
-        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp", "prova");
-        if (load % 1000 == 0)
-            QApplication::processEvents();
-        if (load == 1000)
-            afterFirstThousand = residentKiB();
-    }
-    // The allocator may keep a page or two more; a leak of even a few bytes a
-    // picture would show as megabytes.
-    EXPECT_LE(residentKiB() - afterFirstThousand, 1024) << "KiB more after 100,000 pictures";
-}
-
-// What a screen reader learns of the windows: names, roles, descriptions.
-TEST_F(Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
-{
-    Form1::show();
-    QWidget* title = topLevel("Covarella");
-    QAccessibleInterface* titleWindow = QAccessible::queryAccessibleInterface(title);
-    EXPECT_EQ(titleWindow->role(), QAccessible::Dialog);
-    EXPECT_TRUE(titleWindow->text(QAccessible::Description).contains("Versione 1.00"));
-    click(title, "Command1");
-    QWidget* pet = petWindow();
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(pet)->role(), QAccessible::Window) << "a frame";
-    EXPECT_EQ(control(pet, "img")->accessibleName(), "Nessuna immagine");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(control(pet, "img"))->role(), QAccessible::Graphic)
-        << "an image, before its first picture too";
-    EXPECT_EQ(control(pet, "testo")->accessibleName(), "Il pulcino dice");
-    control(pet, "pul4")->setFocus();
-    QTest::keyClick(control(pet, "pul4"), Qt::Key_Space);
-    EXPECT_EQ(control(pet, "img")->accessibleName(), "Uovo");
-    EXPECT_EQ(QApplication::focusWidget(), control(pet, "testo"))
-        << "Nascita hid itself: the keyboard goes on to the next control in tab order";
-    tk::WindowCore::loadedWindows().front()->setText("testo", "ho fame");
-    EXPECT_EQ(control<QLineEdit>(pet, "testo")->cursorPosition(), 7) << "the caret after the need the program wrote";
-}
-
-// The picture box takes the keyboard first, and shows it has it: a focus
-// rectangle just inside its edge, gone when the focus moves on. As with
-// every control in Qt's style, the marks show once the keyboard is in use.
-// While the about window is up, the pet window takes no keys and no clicks
-// that come from the window system: not its shortcuts (Ctrl+A would open a
-// second about window, Ctrl+E end the program), not its buttons.
-TEST_F(Windows, WhileTheAboutWindowIsUpThePetWindowTakesNoInput)
-{
-    Form2::show();
-    QWidget* pet = petWindow();
-    QWidget* nascita = control(pet, "pul4");
-    int aboutWindows = 0;
-    QTimer::singleShot(20, [&] {
-        QWindow* petScreen = pet->windowHandle();
-        QTest::keyClick(petScreen, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(petScreen, Qt::Key_E, Qt::ControlModifier);
-        QTest::mouseClick(petScreen, Qt::LeftButton, {}, nascita->mapTo(pet, nascita->rect().center()));
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            aboutWindows += w->isVisible() && w->windowTitle() == "Informazioni sull'autore";
-        topLevel("Informazioni sull'autore")->close();
-    });
-    Form3::showModal();
-    EXPECT_EQ(aboutWindows, 1) << "Ctrl+A opened no second about window";
-    EXPECT_FALSE(tk::ending()) << "Ctrl+E did not end the program";
-    EXPECT_FALSE(nascita->isHidden()) << "the click on Nascita hatched nothing";
-}
-
-// A screen reader may open the about window with no window active; once it
-// is closed, the pet window is as it was.
-TEST_F(Windows, TheAboutWindowOpenedWithNoWindowActiveClosesCleanly)
-{
-    Form2::show();
-    QWidget* pet = petWindow();
-    QApplication::setActiveWindow(nullptr);
-    ASSERT_EQ(QApplication::activeWindow(), nullptr);
-    QAction* about = nullptr;
-    for (QAction* action : pet->findChildren<QAction*>())
-        if (action->text() == "Informazioni sull' autore")
-            about = action;
-    ASSERT_NE(about, nullptr);
-    // Nothing makes the about window active either: it is found as it is.
-    auto aboutShown = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == "Informazioni sull'autore")
-                return w;
-        return static_cast<QWidget*>(nullptr);
-    };
-    bool opened = false;
-    QTimer::singleShot(20, [&] {
-        if (QWidget* shown = aboutShown()) {
-            opened = true;
-            shown->close();
-        }
-    });
-    about->trigger(); // returns once the about window is closed
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(aboutShown(), nullptr);
-    EXPECT_TRUE(pet->isVisible());
-    EXPECT_FALSE(tk::ending());
-}
-
-class AboutWindowKey : public Windows, public testing::WithParamInterface<Qt::Key> {};
-
-TEST_P(AboutWindowKey, ClosesTheAboutWindow)
-{
-    Form2::show();
-    bool closed = false;
-    QTimer::singleShot(20, [&] {
-        QWidget* about = topLevel("Informazioni sull'autore");
-        ASSERT_NE(about, nullptr);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(about)->role(), QAccessible::Dialog);
-        QTest::keyClick(about, GetParam());
-        closed = topLevel("Informazioni sull'autore") == nullptr;
-    });
-    QTest::keyClick(petWindow(), Qt::Key_A, Qt::ControlModifier); // returns once the about window is closed
-    EXPECT_TRUE(closed);
-}
-
-INSTANTIATE_TEST_SUITE_P(Qt, AboutWindowKey, testing::Values(Qt::Key_Escape, Qt::Key_Return),
-                         [](const auto& info) { return info.param == Qt::Key_Escape ? "Escape" : "Return"; });
-
 
 // The screen as the Qt build shows it: places in Qt's device-independent
 // pixels, shots in the screen's own.
@@ -736,7 +570,104 @@ public:
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+    int howManyShow(const tk::Layout& layout) override
+    {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += w->isVisible() && isFor(w, layout);
+        return shown;
+    }
+    // A modal window blocks every other.
+    bool takesInput(const tk::Layout& layout) override
+    {
+        QWidget* client = find(layout);
+        QWidget* modal = QApplication::activeModalWidget();
+        return client && client->window()->isEnabled() && (!modal || modal == client->window());
+    }
+    void whenShown(const tk::Layout& layout, std::function<void()> then) override
+    {
+        struct Watch final : QObject {
+            const tk::Layout& layout;
+            std::function<void()> then;
+            Watch(const tk::Layout& layout, std::function<void()> then) : layout(layout), then(std::move(then)) {}
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
+                    && isFor(static_cast<QWidget*>(o), layout))
+                    then();
+                return false;
+            }
+        };
+        watches.push_back(std::make_unique<Watch>(layout, std::move(then)));
+        qApp->installEventFilter(watches.back().get());
+    }
+
+    Heard heard(const tk::Layout& layout, std::string_view name) override
+    {
+        QWidget* client = seen(layout);
+        QWidget* w = name.empty() ? (client ? client->window() : nullptr) : control(layout, name, toLookAt);
+        QAccessibleInterface* object = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+        if (!object)
+            return {};
+        const std::map<QAccessible::Role, Role> roles{{QAccessible::Dialog, Role::dialog},
+                                                      {QAccessible::Window, Role::frame},
+                                                      {QAccessible::Graphic, Role::graphic},
+                                                      {QAccessible::EditableText, Role::text}};
+        const auto role = roles.find(object->role());
+        return {role == roles.end() ? Role::other : role->second, object->text(QAccessible::Name).toStdString(),
+                object->text(QAccessible::Description).toStdString()};
+    }
+    int caretIn(const tk::Layout& layout, std::string_view name) override
+    {
+        auto* box = qobject_cast<QLineEdit*>(control(layout, name, toLookAt));
+        return box ? box->cursorPosition() : -1;
+    }
+
     std::size_t nativeObjects() override { return std::size_t(QApplication::allWidgets().size()); }
+    std::size_t residentBytes() override
+    {
+        long pages = 0, resident = 0;
+        std::ifstream("/proc/self/statm") >> pages >> resident;
+        return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+    }
+    void handlePending() override { QApplication::processEvents(); }
+
+    // Through the window system: the events come to the window, not to the
+    // widget, and Qt's modality decides whether it takes them.
+    void typeShortcut(const tk::Layout& layout, std::string_view name, char letter) override
+    {
+        if (QWidget* w = control(layout, name, toLookAt))
+            QTest::keyClick(w->window()->windowHandle(), Qt::Key(Qt::Key_A + (letter - 'A')), Qt::ControlModifier);
+    }
+    void clickWithTheMouse(const tk::Layout& layout, std::string_view button) override
+    {
+        if (QWidget* w = control(layout, button, toLookAt))
+            QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
+    }
+    void closeWithTheBox(const tk::Layout& layout) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && isFor(w, layout))
+                w->close();
+    }
+    void soon(std::function<void()> then) override { QTimer::singleShot(20, std::move(then)); }
+    void pickMenuItem(const tk::Layout& layout, std::string_view item) override
+    {
+        QWidget* client = seen(layout);
+        for (QAction* action : client ? client->window()->findChildren<QAction*>() : QList<QAction*>())
+            if (action->text().remove('&').section('\t', 0, 0) == qs(item)) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << item;
+    }
+    // Qt's own record of the active window, which the window system keeps.
+    std::shared_ptr<void> anotherProgramInFront() override
+    {
+        QApplication::setActiveWindow(nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        return std::make_shared<int>(0);
+    }
 
     void clickSoon(const tk::Layout& layout, std::string_view button) override
     {
@@ -780,12 +711,12 @@ public:
     }
     bool onScreen(const tk::Layout& layout, std::string_view name) override
     {
-        QWidget* w = control(layout, name);
+        QWidget* w = control(layout, name, toLookAt);
         return w && !w->isHidden();
     }
     std::string textOf(const tk::Layout& layout, std::string_view name) override
     {
-        auto* box = qobject_cast<QLineEdit*>(control(layout, name));
+        auto* box = qobject_cast<QLineEdit*>(control(layout, name, toLookAt));
         return box ? box->text().toStdString() : std::string();
     }
 
@@ -797,7 +728,8 @@ public:
 
     void press(const tk::Layout& layout, std::string_view control, Key key) override
     {
-        QWidget* focus = this->control(layout, control);
+        QWidget* client = control.empty() ? clientOf(layout) : nullptr;
+        QWidget* focus = client ? client->window() : this->control(layout, control);
         if (!focus)
             return;
         focus->setFocus();
@@ -836,9 +768,10 @@ public:
     }
 
 private:
-    QWidget* control(const tk::Layout& layout, std::string_view name)
+    enum Use { toActOn, toLookAt };
+    QWidget* control(const tk::Layout& layout, std::string_view name, Use use = toActOn)
     {
-        QWidget* client = clientOf(layout);
+        QWidget* client = use == toActOn ? clientOf(layout) : seen(layout);
         QWidget* found = client ? client->window()->findChild<QWidget*>(qs(name)) : nullptr;
         if (!found)
             ADD_FAILURE() << "no control " << name;
@@ -848,7 +781,16 @@ private:
 
     // The client area of the window shown for `layout`: the one with its
     // caption that holds its first control.
+    // To be acted on, it is made the active window, as the desktop does with
+    // a window just shown; to be looked at, it is found as it is.
     static QWidget* clientOf(const tk::Layout& layout)
+    {
+        QWidget* client = seen(layout);
+        if (client)
+            Windows::active(client->window());
+        return client;
+    }
+    static QWidget* seen(const tk::Layout& layout)
     {
         QWidget* client = find(layout);
         if (!client)
@@ -858,16 +800,17 @@ private:
     static QWidget* find(const tk::Layout& layout)
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QString::fromUtf8(layout.caption.data(), qsizetype(layout.caption.size()))
-                && !qobject_cast<QMessageBox*>(w)
-                && (layout.controls.empty()
-                    || w->findChild<QWidget*>(QString::fromUtf8(layout.controls[0].name.data(),
-                                                                qsizetype(layout.controls[0].name.size()))))) {
-                Windows::active(w);
+            if (w->isVisible() && isFor(w, layout))
                 return w->findChild<QWidget*>("client");
-            }
         return nullptr;
     }
+    static bool isFor(QWidget* window, const tk::Layout& layout)
+    {
+        return window->windowTitle() == qs(layout.caption) && !qobject_cast<QMessageBox*>(window)
+            && (layout.controls.empty() || window->findChild<QWidget*>(qs(layout.controls[0].name)));
+    }
+
+    std::vector<std::unique_ptr<QObject>> watches; // of whenShown, until the desk goes
 
     static Shot shotOf(const QImage& image)
     {

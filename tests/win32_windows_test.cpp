@@ -9,7 +9,10 @@
 #include <psapi.h>
 #include <wincodec.h>
 
+#include <deque>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <cstring>
 #include <fstream>
 
@@ -24,6 +27,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
+#include "toolkit/win32/Win32Controls.h"
 #include "toolkit/win32/Win32Dpi.h"
 #include "toolkit/win32/Win32Utf16.h"
 #include "toolkit/Dispatch.h"
@@ -295,121 +299,45 @@ INSTANTIATE_TEST_SUITE_P(
         corpus::Placed{"rows padded to four bytes", {.width = 401, .height = 97}}),
     StoryName());
 
-TEST_F(Win32Windows, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)
+// With nobody typing, the speech line's caret rests after the desktop's
+// caret timeout, shown and still, so that the program does not wake for it;
+// the next key makes it blink again. (The rest's own wait is cut short here.)
+TEST_F(Win32Windows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
 {
-    Form1::show();
-    HWND title = FindWindowW(L"CovarellaWindow", L"Covarella");
-    ASSERT_NE(title, nullptr);
-    SendMessageW(FindWindowExW(title, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
-    EXPECT_FALSE(IsWindowVisible(title) && IsWindow(title)) << "the title window is gone";
-    HWND pet = petWindow();
-    ASSERT_NE(pet, nullptr);
-    EXPECT_NE(pet, title);
-    EXPECT_TRUE(IsWindowVisible(pet));
-    SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        PostQuitMessage(7);
-    });
-    EXPECT_EQ(application.run(), 7) << "the program did not end when the title window was removed";
-    EXPECT_FALSE(IsWindow(title));
-    EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
-}
-
-
-// Hours of play in a few seconds: 100,000 pictures through the real picture
-// box leave memory and Windows' object counts where the first thousand did.
-TEST_F(Win32Windows, AHundredThousandPicturesLeakNoMemoryAndNoObject)
-{
-    for (const auto& [name, width] : {std::pair{"piccola.bmp", 2}, {"piccolina.bmp", 3}}) {
-        const corpus::Bytes tiny = corpus::build({.width = width, .height = 2});
-        std::ofstream(pictureFolder() / name, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(tiny.data()), std::streamsize(tiny.size()));
-    }
     Form2::show();
-    tk::Window& window = *tk::WindowCore::loadedWindows().front();
-    struct Counts {
-        DWORD gdi, user;
-        SIZE_T resident;
+    HWND line = find(petWindow(), petControl("testo"));
+    SetFocus(line);
+    auto caretPixelIsDark = [line] {
+        POINT at{};
+        GetCaretPos(&at);
+        HDC dc = GetDC(line);
+        const COLORREF pixel = GetPixel(dc, at.x, at.y + 2);
+        ReleaseDC(line, dc);
+        return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 0x40;
     };
-    auto counts = [] {
-        PROCESS_MEMORY_COUNTERS memory{};
-        GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-        return Counts{GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
-                      GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), memory.WorkingSetSize};
-    };
-    Counts afterFirstThousand{};
-    for (int load = 1; load <= 100000; ++load) {
-        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp", "prova");
-        if (load % 1000 == 0) {
+    // What the caret's pixel shows over two of its blinks, the program running.
+    auto seen = [&] {
+        std::set<bool> dark;
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 2 * GetCaretBlinkTime() + 100; Sleep(20)) {
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&message);
+            dark.insert(caretPixelIsDark());
         }
-        if (load == 1000)
-            afterFirstThousand = counts();
-    }
-    const Counts end = counts();
-    EXPECT_EQ(end.gdi, afterFirstThousand.gdi) << "GDI objects";
-    EXPECT_EQ(end.user, afterFirstThousand.user) << "USER objects";
-    // The allocator may keep a page or two more; a leak of even a few bytes a
-    // picture would show as megabytes.
-    EXPECT_LE(std::int64_t(end.resident) - std::int64_t(afterFirstThousand.resident), 1024 * 1024) << "bytes more";
-}
-
-// What Windows' accessibility layer tells a screen reader of a window's
-// client area, asked as a screen reader asks.
-struct Heard {
-    LONG role = 0;
-    std::wstring name, description;
-};
-
-Heard heard(HWND window)
-{
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&object))))
-        return {};
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    VARIANT role{};
-    BSTR name = nullptr, description = nullptr;
-    object->get_accRole(self, &role);
-    object->get_accName(self, &name);
-    object->get_accDescription(self, &description);
-    Heard h{role.vt == VT_I4 ? role.lVal : 0, name ? name : L"", description ? description : L""};
-    SysFreeString(name);
-    SysFreeString(description);
-    object->Release();
-    return h;
-}
-
-TEST_F(Win32Windows, ScreenReadersHearWhatThePictureShowsAndWhatEachWindowIs)
-{
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    Form1::show();
-    HWND title = FindWindowW(L"CovarellaWindow", L"Covarella");
-    const Heard titleWindow = heard(title);
-    EXPECT_EQ(titleWindow.role, ROLE_SYSTEM_DIALOG);
-    EXPECT_NE(titleWindow.description.find(L"Versione 1.00"), std::wstring::npos) << "the title picture's text";
-    SendMessageW(FindWindowExW(title, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
-
-    HWND top = petWindow();
-    EXPECT_EQ(heard(top).role, ROLE_SYSTEM_CLIENT) << "a plain frame, as Windows has it";
-    HWND img = find(top, petControl("img")), nascita = find(top, petControl("pul4")), testo = find(top, petControl("testo"));
-    EXPECT_EQ(heard(img).role, ROLE_SYSTEM_GRAPHIC);
-    EXPECT_EQ(heard(img).name, L"Nessuna immagine");
-    EXPECT_EQ(heard(testo).name, L"Il pulcino dice");
-    EXPECT_EQ(heard(testo).role, ROLE_SYSTEM_TEXT);
-    SetFocus(nascita);
-    SendMessageW(nascita, BM_CLICK, 0, 0);
-    EXPECT_EQ(heard(img).name, L"Uovo");
-    EXPECT_EQ(GetFocus(), testo)
-        << "Nascita hid itself: the keyboard goes on to the next control in tab order, the speech line";
-    tk::WindowCore::loadedWindows().front()->setText("testo", "ho fame");
-    DWORD from = 0, to = 0;
-    SendMessageW(testo, EM_GETSEL, WPARAM(&from), LPARAM(&to));
-    EXPECT_EQ(std::pair(from, to), std::pair(DWORD(7), DWORD(7))) << "the caret after the need the program wrote";
+        return dark;
+    };
+    const std::set<bool> blinking{false, true}, still{true};
+    ASSERT_EQ(seen(), blinking) << "the caret blinks with the focus";
+    SendMessageW(line, WM_TIMER, tk::win32::caretRestTimer, 0);
+    EXPECT_EQ(seen(), still) << "the caret rests, shown and still";
+    RedrawWindow(line, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(caretPixelIsDark()) << "a repaint keeps it";
+    SendMessageW(line, WM_KEYDOWN, VK_END, 1);
+    EXPECT_EQ(seen(), blinking) << "a key makes it blink again";
+    SendMessageW(line, WM_TIMER, tk::win32::caretRestTimer, 0);
+    SetFocus(find(petWindow(), petControl("pul4")));
+    SetFocus(line);
+    EXPECT_EQ(seen(), blinking) << "the focus back, it blinks again";
 }
 
 // The speech line's text sits in the middle of its height, as on Linux, and
@@ -426,107 +354,6 @@ TEST_F(Win32Windows, TheSpeechLineSitsInTheMiddleOfItsBox)
     EXPECT_GT(above, 4) << "the line is not at the top";
     EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
     EXPECT_EQ(SendMessageW(testo, WM_NCHITTEST, 0, MAKELPARAM(window.left + 5, window.top + 3)), HTCLIENT);
-}
-
-// The picture box takes the keyboard first, and shows it has it: a focus
-// rectangle just inside its edge, gone when the focus moves on.
-// While the about window is up, the pet window takes no keys and no clicks:
-// not its shortcuts (Ctrl+A would open a second about window, Ctrl+E end the
-// program), not its buttons. The input is queued before the about window's
-// own loop starts, and reaches the pet window's controls inside it.
-TEST_F(Win32Windows, WhileTheAboutWindowIsUpThePetWindowTakesNoInput)
-{
-    Form2::show();
-    HWND top = petWindow();
-    HWND line = find(top, petControl("testo")), nascita = find(top, petControl("pul4"));
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    for (WPARAM key : {WPARAM('A'), WPARAM('E')}) {
-        PostMessageW(line, WM_KEYDOWN, key, 1);
-        PostMessageW(line, WM_KEYUP, key, 0xC0000001);
-    }
-    PostMessageW(nascita, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageW(nascita, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    // A timer's message comes only once the queue is empty: the about
-    // windows up are counted after all the input has been handled.
-    static int aboutWindows;
-    aboutWindows = 0;
-    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        KillTimer(nullptr, timer);
-        HWND about = nullptr;
-        while ((about = FindWindowExW(nullptr, about, L"CovarellaWindow", L"Informazioni sull'autore")))
-            ++aboutWindows;
-        for (int i = 0; i < aboutWindows; ++i)
-            PostMessageW(FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore"), WM_CLOSE, 0, 0);
-    });
-    Form3::showModal();
-    keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
-    EXPECT_EQ(aboutWindows, 1) << "Ctrl+A opened no second about window";
-    EXPECT_TRUE(IsWindow(top) && !tk::ending()) << "Ctrl+E did not end the program";
-    EXPECT_TRUE(IsWindowVisible(nascita)) << "the click on Nascita hatched nothing";
-    EXPECT_TRUE(IsWindowEnabled(top)) << "the pet window takes input again";
-}
-
-// A screen reader may open the about window with no window of the program
-// active: another program's window is, here one on a thread of its own. Once
-// it is closed, the pet window is as it was.
-TEST_F(Win32Windows, TheAboutWindowOpenedWithNoWindowActiveClosesCleanly)
-{
-    Form2::show();
-    HWND top = petWindow();
-    HANDLE activated = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    struct Other {
-        HANDLE activated, done;
-    } other{activated, done};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            auto* o = static_cast<Other*>(p);
-            HWND w = CreateWindowExW(0, L"STATIC", L"Un altro programma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                                     100, nullptr, nullptr, nullptr, nullptr);
-            SetForegroundWindow(w);
-            SetActiveWindow(w);
-            SetEvent(o->activated);
-            MSG m;
-            while (WaitForSingleObject(o->done, 0) == WAIT_TIMEOUT)
-                if (MsgWaitForMultipleObjects(1, &o->done, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
-                    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-                        DispatchMessageW(&m);
-            DestroyWindow(w);
-            return 0;
-        },
-        &other, 0, nullptr);
-    WaitForSingleObject(activated, 5000);
-    // This thread learns of it from its messages.
-    for (DWORD start = GetTickCount(); GetActiveWindow() && GetTickCount() - start < 5000;) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&m);
-        Sleep(10);
-    }
-    ASSERT_EQ(GetActiveWindow(), nullptr) << "a window of this thread is still active";
-
-    static int aboutWindows;
-    aboutWindows = 0;
-    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        KillTimer(nullptr, timer);
-        if (HWND about = FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore")) {
-            ++aboutWindows;
-            PostMessageW(about, WM_CLOSE, 0, 0);
-        }
-    });
-    // As a screen reader's action on the menu item does: the command itself.
-    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetMenuItemID(GetSubMenu(GetMenu(top), 1), 0), 0), 0);
-    SetEvent(done);
-    WaitForSingleObject(thread, 5000);
-    for (HANDLE h : {thread, activated, done})
-        CloseHandle(h);
-    EXPECT_EQ(aboutWindows, 1) << "the about window came up";
-    EXPECT_FALSE(IsWindowVisible(FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore"))) << "and went";
-    EXPECT_TRUE(IsWindow(top) && IsWindowEnabled(top) && !tk::ending()) << "the pet window takes input again";
 }
 
 // The speech line's context menu in Italian whatever the system's language,
@@ -574,20 +401,6 @@ TEST_F(Win32Windows, TheSpeechLinesContextMenuIsInItalianAndCopies)
     EXPECT_EQ(copied, L"ho fame") << "Copia copied the selection";
 }
 
-TEST_F(Win32Windows, EscapeAndReturnCloseTheAboutWindow)
-{
-    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
-        tk::load(Form3::layout).show();
-        HWND about = FindWindowW(L"CovarellaWindow", L"Informazioni sull'autore");
-        ASSERT_NE(about, nullptr);
-        EXPECT_EQ(heard(about).role, ROLE_SYSTEM_DIALOG);
-        PostMessageW(about, WM_KEYDOWN, key, 1);
-        EXPECT_EQ(application.run(), 0) << "the about window, the only one, closed";
-        EXPECT_FALSE(IsWindow(about)) << key;
-        tk::clearEnding();
-    }
-}
-
 } // namespace
 
 namespace {
@@ -600,6 +413,17 @@ public:
     {
         guard::remove(pictureFolder());
         layOutPictures(ASSETS_DIR);
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // for the accessibility layer
+    }
+    ~Win32Desk() override
+    {
+        if (shownHook)
+            UnhookWindowsHookEx(shownHook);
+        shownHook = nullptr;
+        watches.clear();
+        later.clear();
+        releaseCtrl();
+        CoUninitialize();
     }
 
     int layoutDpi() override { return screenDpi(); }
@@ -692,6 +516,185 @@ public:
     }
 
     bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
+    int howManyShow(const tk::Layout& layout) override
+    {
+        int shown = 0;
+        const std::wstring caption = wide(layout.caption);
+        for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
+             top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
+            shown += IsWindowVisible(top) && isFor(top, layout);
+        return shown;
+    }
+    // A modal window disables the windows under it.
+    bool takesInput(const tk::Layout& layout) override
+    {
+        HWND top = find(layout);
+        return top && IsWindowEnabled(top);
+    }
+    // Windows tells a window it is about to show before it does.
+    void whenShown(const tk::Layout& layout, std::function<void()> then) override
+    {
+        watches.push_back({&layout, std::move(then)});
+        if (shownHook)
+            return;
+        shownHook = SetWindowsHookExW(
+            WH_CALLWNDPROC,
+            [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+                if (code == HC_ACTION && sent->message == WM_SHOWWINDOW && sent->wParam)
+                    for (const Watch& watch : watches)
+                        if (isFor(sent->hwnd, *watch.layout))
+                            watch.then();
+                return CallNextHookEx(nullptr, code, wParam, lParam);
+            },
+            nullptr, GetCurrentThreadId());
+        EXPECT_NE(shownHook, nullptr);
+    }
+
+    // Asked of the client area, as a screen reader asks.
+    Heard heard(const tk::Layout& layout, std::string_view name) override
+    {
+        HWND h = name.empty() ? windowOf(layout) : controlOn(layout, name);
+        IAccessible* object = nullptr;
+        if (!h || FAILED(AccessibleObjectFromWindow(h, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                                    reinterpret_cast<void**>(&object))))
+            return {};
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT role{};
+        BSTR text = nullptr, description = nullptr;
+        object->get_accRole(self, &role);
+        object->get_accName(self, &text);
+        object->get_accDescription(self, &description);
+        const std::map<LONG, Role> roles{{ROLE_SYSTEM_DIALOG, Role::dialog},
+                                         {ROLE_SYSTEM_CLIENT, Role::frame}, // a plain frame, as Windows has it
+                                         {ROLE_SYSTEM_GRAPHIC, Role::graphic},
+                                         {ROLE_SYSTEM_TEXT, Role::text}};
+        const auto known = role.vt == VT_I4 ? roles.find(role.lVal) : roles.end();
+        Heard heard{known == roles.end() ? Role::other : known->second, tk::win32::utf8(text ? text : L""),
+                    tk::win32::utf8(description ? description : L"")};
+        SysFreeString(text);
+        SysFreeString(description);
+        object->Release();
+        return heard;
+    }
+    int caretIn(const tk::Layout& layout, std::string_view name) override
+    {
+        HWND h = controlOn(layout, name);
+        DWORD from = 0, to = 0;
+        if (!h)
+            return -1;
+        SendMessageW(h, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+        return from == to ? int(from) : -1;
+    }
+
+    // Posted, as the window system's input comes, with Ctrl held in the
+    // thread's keyboard state until the next `soon`, by when they are handled.
+    void typeShortcut(const tk::Layout& layout, std::string_view name, char letter) override
+    {
+        HWND h = controlOn(layout, name);
+        if (!h)
+            return;
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        ctrlHeld = true;
+        PostMessageW(h, WM_KEYDOWN, WPARAM(letter), 1);
+        PostMessageW(h, WM_KEYUP, WPARAM(letter), LPARAM(0xC0000001));
+    }
+    void clickWithTheMouse(const tk::Layout& layout, std::string_view button) override
+    {
+        if (HWND h = controlOn(layout, button)) {
+            PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+    }
+    void closeWithTheBox(const tk::Layout& layout) override
+    {
+        const std::wstring caption = wide(layout.caption);
+        for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
+             top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
+            if (IsWindowVisible(top) && isFor(top, layout))
+                PostMessageW(top, WM_CLOSE, 0, 0);
+    }
+    // A timer's message comes only once the queue holds nothing else.
+    void soon(std::function<void()> then) override
+    {
+        later.push_back(std::move(then));
+        SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            releaseCtrl();
+            const std::function<void()> next = std::move(later.front());
+            later.pop_front();
+            next();
+        });
+    }
+    // Sent, as a screen reader's action on the menu item does.
+    void pickMenuItem(const tk::Layout& layout, std::string_view item) override
+    {
+        HWND top = windowOf(layout);
+        HMENU bar = top ? GetMenu(top) : nullptr;
+        for (int m = 0; bar && m < GetMenuItemCount(bar); ++m) {
+            HMENU menu = GetSubMenu(bar, m);
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                wchar_t text[128]{};
+                GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+                std::wstring caption = text;
+                caption = caption.substr(0, caption.find(L'\t'));
+                std::erase(caption, L'&');
+                if (caption == wide(item)) {
+                    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetMenuItemID(menu, i), 0), 0);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no menu item " << item;
+    }
+    // Another program's window, on a thread of its own, made the active one;
+    // this thread learns of it from its messages.
+    std::shared_ptr<void> anotherProgramInFront() override
+    {
+        struct Other {
+            HANDLE activated = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            HANDLE thread = nullptr;
+            ~Other()
+            {
+                SetEvent(done);
+                WaitForSingleObject(thread, 5000);
+                for (HANDLE h : {thread, activated, done})
+                    CloseHandle(h);
+            }
+        };
+        auto other = std::make_shared<Other>();
+        other->thread = CreateThread(
+            nullptr, 0,
+            [](void* p) -> DWORD {
+                auto* o = static_cast<Other*>(p);
+                HWND w = CreateWindowExW(0, L"STATIC", L"Un altro programma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                         200, 100, nullptr, nullptr, nullptr, nullptr);
+                SetForegroundWindow(w);
+                SetActiveWindow(w);
+                SetEvent(o->activated);
+                MSG m;
+                while (WaitForSingleObject(o->done, 0) == WAIT_TIMEOUT)
+                    if (MsgWaitForMultipleObjects(1, &o->done, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+                        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+                            DispatchMessageW(&m);
+                DestroyWindow(w);
+                return 0;
+            },
+            other.get(), 0, nullptr);
+        WaitForSingleObject(other->activated, 5000);
+        for (DWORD start = GetTickCount(); GetActiveWindow() && GetTickCount() - start < 5000;) {
+            handlePending();
+            Sleep(10);
+        }
+        EXPECT_EQ(GetActiveWindow(), nullptr) << "a window of this thread is still active";
+        return other;
+    }
     void clickSoon(const tk::Layout& layout, std::string_view button) override
     {
         if (HWND h = controlOn(layout, button))
@@ -730,6 +733,18 @@ public:
     {
         return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) + GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     }
+    std::size_t residentBytes() override
+    {
+        PROCESS_MEMORY_COUNTERS memory{};
+        GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+        return memory.WorkingSetSize;
+    }
+    void handlePending() override
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
     bool onScreen(const tk::Layout& layout, std::string_view name) override
     {
         HWND h = controlOn(layout, name);
@@ -747,7 +762,7 @@ public:
     // Through the program's own message loop, as the keyboard's keys come.
     void press(const tk::Layout& layout, std::string_view control, Key key) override
     {
-        HWND focus = controlOn(layout, control);
+        HWND focus = control.empty() ? windowOf(layout) : controlOn(layout, control);
         if (!focus) {
             ADD_FAILURE() << "no control " << control;
             return;
@@ -837,10 +852,40 @@ private:
         const std::wstring caption = wide(layout.caption);
         for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
              top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
-            if (IsWindowVisible(top) && (layout.controls.empty() || controlOf(top, layout, layout.controls[0].name)))
+            if (IsWindowVisible(top) && isFor(top, layout))
                 return top;
         return nullptr;
     }
+    // A window of the program with the layout's caption that holds its first control.
+    static bool isFor(HWND top, const tk::Layout& layout)
+    {
+        wchar_t className[32]{}, caption[128]{};
+        GetClassNameW(top, className, 32);
+        GetWindowTextW(top, caption, 128);
+        return std::wstring_view(className) == L"CovarellaWindow" && caption == wide(layout.caption)
+            && (layout.controls.empty() || controlOf(top, layout, layout.controls[0].name));
+    }
+
+    static void releaseCtrl()
+    {
+        if (!ctrlHeld)
+            return;
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        ctrlHeld = false;
+    }
+
+    struct Watch {
+        const tk::Layout* layout;
+        std::function<void()> then;
+    };
+    // Windows' hooks and timers call plain functions: what they run lives here.
+    static inline std::vector<Watch> watches;
+    static inline HHOOK shownHook = nullptr;
+    static inline std::deque<std::function<void()>> later;
+    static inline bool ctrlHeld = false;
 
     // A control as a user's tool would find it: by its class and caption.
     static HWND controlOf(HWND top, const tk::Layout& layout, std::string_view name)

@@ -46,7 +46,10 @@ class PetGamePlayer:
         program, title = self.start(with_pictures)
         x, y, w, h = self.desktop.geometry(title)
         self.assertEqual((x, y, w, h), (126, 17, 398, 400))
-        self.assertTrue(near(self.desktop.pixel(self.desktop.shot("title"), x + 380, y + 380), YELLOW))
+        # Mapped is not yet painted: the picture may come a moment later.
+        self.assertTrue(self.desktop.wait_for(
+            lambda: near(self.desktop.pixel(self.desktop.shot("title"), x + 380, y + 380), YELLOW)),
+            "the title picture")
         self.desktop.click(x + 176, y + 360)  # OK
         pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
         self.assertEqual(len(pet), 1)

@@ -29,7 +29,9 @@ try:
     desktop = Desktop("%dx%d" % (1280 * dpi // 96, 1024 * dpi // 96))
     try:
         env = dict(wine.environment(prefix, desktop.env), COVARELLA_TEST_RUN="P:\\")
-        status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive.path, env=env, timeout=240).returncode
+        # Stopped here, short of ctest's own limit (300 s), so that the desktop
+        # and the folder are still taken down after a program that hangs.
+        status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive.path, env=env, timeout=285).returncode
     finally:
         desktop.close()
 finally:

@@ -35,10 +35,13 @@ Bitmap pictureBitmap(const CheckedBmp& bmp);
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A subclass of the edit control: its line in the middle of its height, its
-// context menu in Italian whatever the system's language, and its name for
-// screen readers. Its reference data is
-// the layout's Control, which outlives the window.
+// context menu in Italian whatever the system's language, its name for
+// screen readers, its caret resting after a while without typing. Its
+// reference data is the layout's Control, which outlives the window.
 LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control);
+// The text box's timer that rests its caret; the edit control's own timers
+// have small numbers.
+constexpr UINT_PTR caretRestTimer = 0xC0FE;
 
 // A picture in the top-left corner at the screen's scale: its own size at
 // 96 dpi, twice it at 192 dpi. Whole scales keep the pixels sharp. Gives

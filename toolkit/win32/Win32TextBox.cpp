@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The text box: Windows' edit control with its line in the middle of its
-// height, its context menu in Italian whatever the system's language, and
-// its name for screen readers.
+// height, its context menu in Italian whatever the system's language, its
+// name for screen readers, and its caret resting after a while without
+// typing.
 #include "Win32Controls.h"
 
 #include "../Layout.h"
@@ -85,6 +86,121 @@ LRESULT OnGetObject(HWND box, WPARAM wParam, LPARAM lParam, const Control& contr
     return DefSubclassProc(box, WM_GETOBJECT, wParam, lParam);
 }
 
+// The desktops stop a caret blinking after a while without typing, to save
+// power: Windows after its caret timeout (SPI_GETCARETTIMEOUT), 5 s unless
+// set otherwise. A caret blinks on a timer of the thread that shows it, and
+// where the system does not stop it (Wine, older Windows) an edit control's
+// blinks for ever, waking the program twice a second while a window waits.
+// So the box rests its caret itself: from the timeout after the last key or
+// click it hides the blinking caret, which stops its timer, and draws it
+// still in its place; the next key or click makes it blink again. Whether
+// it rests is the box's one piece of state, kept in its GWLP_USERDATA.
+constexpr UINT windowsCaretTimeout = 5000; // ms, Windows' default
+// SPI_GETCARETTIMEOUT, which Windows 10 has from 1709 on and the headers
+// give only to programs built for it; older systems answer no.
+constexpr UINT getCaretTimeout = 0x2022;
+
+UINT caretTimeout()
+{
+    UINT timeout = 0;
+    return SystemParametersInfoW(getCaretTimeout, 0, &timeout, 0) ? timeout : windowsCaretTimeout;
+}
+
+bool caretRests(HWND box) { return GetWindowLongPtrW(box, GWLP_USERDATA) != 0; }
+
+// Where the caret stands, as the edit control made it: the system's caret
+// width, a line of the box's font high.
+RECT caretPlace(HWND box)
+{
+    POINT at{};
+    GetCaretPos(&at);
+    DWORD width = 1;
+    SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &width, 0);
+    return {at.x, at.y, at.x + LONG(width), at.y + textHeight(box)};
+}
+
+// The still caret, in the colour of the box's text.
+void drawStillCaret(HWND box)
+{
+    const WindowDC dc(box);
+    SendMessageW(GetParent(box), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.get()), reinterpret_cast<LPARAM>(box));
+    SetDCBrushColor(dc.get(), GetTextColor(dc.get()));
+    const RECT caret = caretPlace(box);
+    FillRect(dc.get(), &caret, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void waitToRest(HWND box)
+{
+    const UINT timeout = caretTimeout();
+    if (timeout != INFINITE && GetFocus() == box)
+        SetTimer(box, caretRestTimer, timeout, nullptr);
+}
+
+void rest(HWND box)
+{
+    KillTimer(box, caretRestTimer);
+    if (caretRests(box) || GetFocus() != box)
+        return;
+    HideCaret(box);
+    SetWindowLongPtrW(box, GWLP_USERDATA, 1);
+    drawStillCaret(box);
+}
+
+// The still caret painted over, then the blinking one shown in its place.
+void blinkAgain(HWND box)
+{
+    if (!caretRests(box))
+        return;
+    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
+    RECT caret = caretPlace(box);
+    RedrawWindow(box, &caret, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ShowCaret(box);
+}
+
+LRESULT OnInput(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    blinkAgain(box);
+    const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+    waitToRest(box);
+    return result;
+}
+
+LRESULT OnSetFocus(HWND box, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = DefSubclassProc(box, WM_SETFOCUS, wParam, lParam); // a new caret, blinking
+    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
+    waitToRest(box);
+    return result;
+}
+
+// The edit control destroys its caret with the focus; the still one goes too.
+LRESULT OnKillFocus(HWND box, WPARAM wParam, LPARAM lParam)
+{
+    KillTimer(box, caretRestTimer);
+    const bool rested = caretRests(box);
+    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
+    const LRESULT result = DefSubclassProc(box, WM_KILLFOCUS, wParam, lParam);
+    if (rested)
+        InvalidateRect(box, nullptr, TRUE);
+    return result;
+}
+
+LRESULT OnTimer(HWND box, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != caretRestTimer)
+        return DefSubclassProc(box, WM_TIMER, wParam, lParam);
+    rest(box);
+    return 0;
+}
+
+LRESULT OnPaint(HWND box, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = DefSubclassProc(box, WM_PAINT, wParam, lParam);
+    if (caretRests(box))
+        drawStillCaret(box);
+    return result;
+}
+
 enum MenuCommand : UINT { undo = 1, cut, copy, paste, erase, selectAll };
 
 // The edit control's own menu, in Italian: what the player picks, or 0.
@@ -141,6 +257,15 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETFONT: return OnSetFont(hwnd, wParam, lParam);
     case WM_GETOBJECT: return OnGetObject(hwnd, wParam, lParam, *reinterpret_cast<const Control*>(control));
     case WM_CONTEXTMENU: return OnContextMenu(hwnd, lParam);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: return OnInput(hwnd, message, wParam, lParam);
+    case WM_SETFOCUS: return OnSetFocus(hwnd, wParam, lParam);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, wParam, lParam);
+    case WM_TIMER: return OnTimer(hwnd, wParam, lParam);
+    case WM_PAINT: return OnPaint(hwnd, wParam, lParam);
     case WM_NCDESTROY: RemoveWindowSubclass(hwnd, TextBoxProc, 0); break;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
