@@ -196,7 +196,8 @@ def pet_window(build, title, others=0):
     def alone():
         shown = build.desktop.windows("Covarella")
         return len(shown) == 1 + others and title not in shown
-    build.desktop.wait_for(alone, timeout=30)
+    if not build.desktop.wait_for(alone, timeout=30):
+        raise RuntimeError("the pet window did not come after OK")
     time.sleep(1)
 
 
@@ -271,8 +272,8 @@ def measure(build):
     # spends, beside the bare window refreshing its picture as often.
     bare = build.start("bare-refresh", "100000", "3000", *files)
     bare_pid = build.pid(bare, "bare-refresh")
-    time.sleep(2)  # its window up
-    others = set(build.desktop.windows("Covarella"))
+    # Its window up first, so that the game's title window is told from it.
+    others = set(build.desktop.wait_for(lambda: build.desktop.windows("Covarella"), timeout=60))
     _, _, game = build.first_window("covarella")
     game_pid = build.pid(game, "covarella")
     pet_window(build, [w for w in build.desktop.windows("Covarella") if w not in others][0], others=len(others))
