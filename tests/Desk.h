@@ -57,7 +57,7 @@ public:
 
     // Whether the window for `layout` is on the screen, how many such windows
     // are, and whether it takes the player's input (no modal window over it).
-    virtual bool shows(const tk::Layout& layout) = 0;
+    bool shows(const tk::Layout& layout) { return howManyShow(layout) > 0; }
     virtual int howManyShow(const tk::Layout& layout) = 0;
     virtual bool takesInput(const tk::Layout& layout) = 0;
     // Runs `then` as the window for `layout` comes on the screen, for as long

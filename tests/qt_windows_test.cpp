@@ -569,7 +569,6 @@ public:
         return shot;
     }
 
-    bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
     int howManyShow(const tk::Layout& layout) override
     {
         int shown = 0;

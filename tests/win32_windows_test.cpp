@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <cstring>
 #include <fstream>
@@ -515,16 +516,7 @@ public:
         return shot;
     }
 
-    bool shows(const tk::Layout& layout) override { return find(layout) != nullptr; }
-    int howManyShow(const tk::Layout& layout) override
-    {
-        int shown = 0;
-        const std::wstring caption = wide(layout.caption);
-        for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
-             top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
-            shown += IsWindowVisible(top) && isFor(top, layout);
-        return shown;
-    }
+    int howManyShow(const tk::Layout& layout) override { return int(shownFor(layout).size()); }
     // A modal window disables the windows under it.
     bool takesInput(const tk::Layout& layout) override
     {
@@ -596,11 +588,7 @@ public:
         HWND h = controlOn(layout, name);
         if (!h)
             return;
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = 0x80;
-        SetKeyboardState(keys);
-        ctrlHeld = true;
+        holdCtrl(true);
         PostMessageW(h, WM_KEYDOWN, WPARAM(letter), 1);
         PostMessageW(h, WM_KEYUP, WPARAM(letter), LPARAM(0xC0000001));
     }
@@ -613,11 +601,8 @@ public:
     }
     void closeWithTheBox(const tk::Layout& layout) override
     {
-        const std::wstring caption = wide(layout.caption);
-        for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
-             top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
-            if (IsWindowVisible(top) && isFor(top, layout))
-                PostMessageW(top, WM_CLOSE, 0, 0);
+        for (HWND top : shownFor(layout))
+            PostMessageW(top, WM_CLOSE, 0, 0);
     }
     // A timer's message comes only once the queue holds nothing else.
     void soon(std::function<void()> then) override
@@ -635,22 +620,14 @@ public:
     void pickMenuItem(const tk::Layout& layout, std::string_view item) override
     {
         HWND top = windowOf(layout);
-        HMENU bar = top ? GetMenu(top) : nullptr;
-        for (int m = 0; bar && m < GetMenuItemCount(bar); ++m) {
-            HMENU menu = GetSubMenu(bar, m);
-            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-                wchar_t text[128]{};
-                GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
-                std::wstring caption = text;
+        if (const auto id = menuItem(top, [&](std::wstring caption) {
                 caption = caption.substr(0, caption.find(L'\t'));
                 std::erase(caption, L'&');
-                if (caption == wide(item)) {
-                    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetMenuItemID(menu, i), 0), 0);
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no menu item " << item;
+                return caption == wide(item);
+            }))
+            SendMessageW(top, WM_COMMAND, MAKEWPARAM(*id, 0), 0);
+        else
+            ADD_FAILURE() << "no menu item " << item;
     }
     // Another program's window, on a thread of its own, made the active one;
     // this thread learns of it from its messages.
@@ -787,21 +764,11 @@ public:
     void shortcut(const tk::Layout& layout, char letter) override
     {
         HWND top = windowOf(layout);
-        HMENU bar = top ? GetMenu(top) : nullptr;
         const std::wstring key = L"\tCtrl+" + std::wstring(1, wchar_t(letter));
-        for (int m = 0; bar && m < GetMenuItemCount(bar); ++m) {
-            HMENU menu = GetSubMenu(bar, m);
-            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-                wchar_t text[128]{};
-                GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
-                const std::wstring caption = text;
-                if (caption.size() > key.size() && caption.compare(caption.size() - key.size(), key.size(), key) == 0) {
-                    SendMessageW(top, WM_COMMAND, MAKEWPARAM(GetMenuItemID(menu, i), 1), 0);
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no menu item with Ctrl+" << letter;
+        if (const auto id = menuItem(top, [&](const std::wstring& caption) { return caption.ends_with(key); }))
+            SendMessageW(top, WM_COMMAND, MAKEWPARAM(*id, 1), 0);
+        else
+            ADD_FAILURE() << "no menu item with Ctrl+" << letter;
     }
 
     int runWith(const std::function<void()>& inTheRun, std::chrono::milliseconds time, int status) override
@@ -849,12 +816,18 @@ private:
     }
     static HWND find(const tk::Layout& layout)
     {
+        const std::vector<HWND> shown = shownFor(layout);
+        return shown.empty() ? nullptr : shown.front();
+    }
+    static std::vector<HWND> shownFor(const tk::Layout& layout)
+    {
+        std::vector<HWND> shown;
         const std::wstring caption = wide(layout.caption);
         for (HWND top = FindWindowW(L"CovarellaWindow", caption.c_str()); top;
              top = FindWindowExW(nullptr, top, L"CovarellaWindow", caption.c_str()))
             if (IsWindowVisible(top) && isFor(top, layout))
-                return top;
-        return nullptr;
+                shown.push_back(top);
+        return shown;
     }
     // A window of the program with the layout's caption that holds its first control.
     static bool isFor(HWND top, const tk::Layout& layout)
@@ -866,15 +839,35 @@ private:
             && (layout.controls.empty() || controlOf(top, layout, layout.controls[0].name));
     }
 
-    static void releaseCtrl()
+    // The command of the first item of the window's menus whose text, as
+    // the menu shows it, is the one looked for.
+    static std::optional<UINT> menuItem(HWND top, const std::function<bool(const std::wstring&)>& lookedFor)
     {
-        if (!ctrlHeld)
-            return;
+        HMENU bar = top ? GetMenu(top) : nullptr;
+        for (int m = 0; bar && m < GetMenuItemCount(bar); ++m) {
+            HMENU menu = GetSubMenu(bar, m);
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                wchar_t text[128]{};
+                GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+                if (lookedFor(text))
+                    return GetMenuItemID(menu, i);
+            }
+        }
+        return std::nullopt;
+    }
+
+    static void holdCtrl(bool held)
+    {
         BYTE keys[256];
         GetKeyboardState(keys);
-        keys[VK_CONTROL] = 0;
+        keys[VK_CONTROL] = held ? 0x80 : 0;
         SetKeyboardState(keys);
-        ctrlHeld = false;
+        ctrlHeld = held;
+    }
+    static void releaseCtrl()
+    {
+        if (ctrlHeld)
+            holdCtrl(false);
     }
 
     struct Watch {
