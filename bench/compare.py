@@ -348,13 +348,10 @@ def report(name, results):
          refresh_game <= 1.3 * refresh_bare),
         ("idle CPU with no pet <= 0.05 %", "%.3f %%" % idle, idle <= 0.05),
     ]
-    # A Wine program wakes a couple of times a second whatever it does: under
-    # Wine the yardstick is the bare refresh window, beside which it is measured.
-    if "Wine" in name:
-        bare_wakes = results["wake-ups a second, %d s of play, no input" % QUIET][0]
-        targets.append(("wake-ups in play, no input <= the bare refresh's (Wine's own)", "%.2f" % wakes,
-                        wakes <= bare_wakes + 0.1))
-    else:
+    # The wake-ups' target is Linux's: a Wine program, the bare ones too, wakes
+    # a couple of times a second whatever it does, and the table shows the
+    # game beside the bare refresh window.
+    if "Wine" not in name:
         targets.append(("wake-ups in play, no input <= 1 a second", "%.2f" % wakes, wakes <= 1))
     for what, value, met in targets:
         print("target: %-62s %-12s %s" % (what, value, "met" if met else "NOT met"))

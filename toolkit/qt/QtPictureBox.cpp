@@ -36,6 +36,12 @@ public:
 
     void hold(QImage picture)
     {
+        // A window that refreshes its picture mostly gives the same one
+        // again: the same pixels need no repaint, and sparing it spares the
+        // program the X server's word that a repaint reached the screen,
+        // which would wake it.
+        if (picture == held)
+            return;
         held = std::move(picture);
         update(contentsRect());
     }
