@@ -3,7 +3,8 @@
 private Xvfb, for both builds (Windows under Wine): start to the first window
 and the memory at it (against a bare window), idle CPU with no pet (beside a
 bare window), memory in play and the CPU of one refresh (against a bare
-window that refreshes a held picture), wake-ups and CPU in a minute of play
+window that refreshes a held picture; the memory beside that window with
+the pet window's controls too), wake-ups and CPU in a minute of play
 with no input (beside that window), binary sizes. Prints a table of
 medians and each figure against its target. Numbers only: nothing here
 passes or fails.
@@ -247,17 +248,20 @@ def measure(build):
 
     # Memory in play: the game a few seconds after "Nascita", its chick
     # redrawn every 3 s, against the bare window refreshing its picture as
-    # often, alternately.
+    # often, alternately; and beside them that window with the pet window's
+    # controls as the toolkit's own, which is what the toolkit alone costs
+    # for such a window.
     files = [os.path.join(os.path.abspath(ASSETS), "pictures", name) for name in ("mangiare.bmp", "pulcino.bmp")]
     if build.prefix:
         files = ["covarella\\mangiare.bmp", "covarella\\pulcino.bmp"]
-    bare_play, game_play = [], []
+    bare_play, controls_play, game_play = [], [], []
     for _ in range(PAIRS):
-        process = build.start("bare-refresh", "100000", "3000", *files)
-        pid = build.pid(process, "bare-refresh")
-        time.sleep(PLAY + 2)
-        bare_play.append(resident_kib(pid))
-        build.stop(process)
+        for args, into in (([], bare_play), (["--controls"], controls_play)):
+            process = build.start("bare-refresh", *args, "100000", "3000", *files)
+            pid = build.pid(process, "bare-refresh")
+            time.sleep(PLAY + 2)
+            into.append(resident_kib(pid))
+            build.stop(process)
         _, _, game = build.first_window("covarella")
         pid = build.pid(game, "covarella")
         pet_window(build, build.desktop.windows("Covarella")[0])
@@ -266,6 +270,7 @@ def measure(build):
         game_play.append(resident_kib(pid))
         build.stop(game)
     results["memory in play, %d s with a pet (KiB)" % PLAY] = (median(bare_play), median(game_play))
+    results["memory in play, bare with pet window controls"] = (median(controls_play), median(game_play))
 
     # A minute of play with nobody typing, the speech line keeping the focus
     # that "Nascita" leaves it: how often the program wakes and what CPU it
@@ -355,6 +360,11 @@ def report(name, results):
         targets.append(("wake-ups in play, no input <= 1 a second", "%.2f" % wakes, wakes <= 1))
     for what, value, met in targets:
         print("target: %-62s %-12s %s" % (what, value, "met" if met else "NOT met"))
+    # Not a target: how much of the memory in play the toolkit's own controls
+    # for the pet window take, apart from anything of the game's.
+    with_controls = results["memory in play, bare with pet window controls"][0]
+    print("beside: the pet window's controls add %+.2f MiB to the bare refresh; the game is %+.2f MiB against that"
+          % ((with_controls - play_bare) / 1024, (play_game - with_controls) / 1024))
 
 
 desktop = Desktop()

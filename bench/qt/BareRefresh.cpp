@@ -7,19 +7,28 @@
 // repaints itself from it. No check, no platform decoder, no accessible
 // name. Two files in turn, COUNT times, then it ends. The files must be
 // plain 24- or 32-bit pictures, as the game's are.
-// Usage: bare-refresh COUNT PERIOD FILE FILE
+// With --controls the window also has the rest of the pet window's
+// controls, Qt's own widgets as they come: a menu bar with two menus, five
+// buttons, a frame around the box and the speech line with a need in it.
+// It tells what Qt itself costs for such a window, apart from the game.
+// Usage: bare-refresh [--controls] COUNT PERIOD FILE FILE
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -32,10 +41,10 @@ constexpr std::size_t page = 4096, most = 1 << 20;
 
 class Box final : public QWidget {
 public:
-    explicit Box(QWidget* parent) : QWidget(parent)
+    Box(QWidget* parent, QPoint at) : QWidget(parent)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(19, 53, 404, 340); // the pet window's picture box
+        setGeometry(QRect(at, QSize(404, 340))); // the pet window's picture box
     }
     void hold(QImage picture)
     {
@@ -63,6 +72,9 @@ struct Aligned {
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    const bool controls = argc > 1 && std::strcmp(argv[1], "--controls") == 0;
+    argc -= controls;
+    argv += controls;
     if (argc < 5)
         return 2;
     const int count = std::atoi(argv[1]), period = std::atoi(argv[2]);
@@ -72,7 +84,25 @@ int main(int argc, char** argv)
     window.setGeometry(126, 17, 551, 413 + 22); // the pet window's client area and its menu bar
     QPushButton ok(QStringLiteral("OK"), &window);
     ok.setGeometry(144, 400, 65, 30);
-    Box box(&window);
+    QWidget* boxIn = &window;
+    if (controls) {
+        // At the pet window's places, in pixels at 96 dpi below the menu bar.
+        ok.setText(QStringLiteral("Nascita"));
+        ok.setGeometry(8, 22 + 24, 81, 41);
+        for (int y : {104, 184, 264, 344})
+            (new QPushButton(QStringLiteral("Nascita"), &window))->setGeometry(8, 22 + y, 81, 41);
+        auto* bar = new QMenuBar(&window);
+        bar->addMenu(QStringLiteral("Esci"))->addAction(QStringLiteral("Esci"));
+        bar->addMenu(QStringLiteral("Informazioni"))->addAction(QStringLiteral("Informazioni sull' autore"));
+        bar->setGeometry(0, 0, 551, 22);
+        auto* frame = new QGroupBox(&window);
+        frame->setGeometry(120, 22, 425, 369);
+        auto* speech = new QLineEdit(QStringLiteral("ho fame"), &window);
+        speech->setGeometry(120, 22 + 376, 425, 33);
+        speech->setFocus();
+        boxIn = frame;
+    }
+    Box box(boxIn, controls ? QPoint(8, 16) : QPoint(19, 53));
     const std::unique_ptr<std::uint8_t[], Aligned> buffer(new (std::align_val_t{page}) std::uint8_t[most]);
     int done = 0;
     QTimer timer;

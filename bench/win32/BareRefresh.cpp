@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <new>
 #include <span>
@@ -111,12 +112,14 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
-    if (__argc < 5)
+    const bool controls = __argc > 1 && std::wcscmp(__wargv[1], L"--controls") == 0;
+    wchar_t** args = __wargv + controls;
+    if (__argc - controls < 5)
         return 2;
-    refresh.count = _wtoi(__wargv[1]);
-    const UINT period = UINT(_wtoi(__wargv[2]));
-    refresh.files[0] = __wargv[3];
-    refresh.files[1] = __wargv[4];
+    refresh.count = _wtoi(args[1]);
+    const UINT period = UINT(_wtoi(args[2]));
+    refresh.files[0] = args[3];
+    refresh.files[1] = args[4];
     WNDCLASSW wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
@@ -133,10 +136,27 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, TRUE);
     HWND window = CreateWindowExW(0, L"BareRefresh", L"Covarella", WS_OVERLAPPEDWINDOW, 126, 17,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
-    refresh.box = CreateWindowExW(0, L"BareRefreshBox", L"", WS_CHILD | WS_VISIBLE, 19, 53, 404, 340, window,
-                                  nullptr, instance, nullptr);
-    CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 144, 400, 65, 30, window, nullptr,
-                    instance, nullptr);
+    auto child = [&](const wchar_t* kind, const wchar_t* text, DWORD style, int x, int y, int width, int height) {
+        return CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, window, nullptr,
+                               instance, nullptr);
+    };
+    if (controls) {
+        // At the pet window's places, in pixels at 96 dpi.
+        HMENU bar = CreateMenu(), exit = CreatePopupMenu(), about = CreatePopupMenu();
+        AppendMenuW(exit, MF_STRING, 1, L"&Esci");
+        AppendMenuW(about, MF_STRING, 2, L"Informazioni sull' &autore");
+        AppendMenuW(bar, MF_POPUP, UINT_PTR(exit), L"&Esci");
+        AppendMenuW(bar, MF_POPUP, UINT_PTR(about), L"&Informazioni");
+        SetMenu(window, bar); // the window owns it from here on
+        child(L"BUTTON", L"", BS_GROUPBOX, 120, 0, 425, 369);
+        for (int y : {24, 104, 184, 264, 344})
+            child(L"BUTTON", L"Nascita", BS_PUSHBUTTON, 8, y, 81, 41);
+        SetFocus(child(L"EDIT", L"ho fame", ES_CENTER | ES_AUTOHSCROLL | WS_BORDER, 120, 376, 425, 33));
+        refresh.box = child(L"BareRefreshBox", L"", 0, 128, 16, 404, 340);
+    } else {
+        refresh.box = child(L"BareRefreshBox", L"", 0, 19, 53, 404, 340);
+        child(L"BUTTON", L"OK", BS_PUSHBUTTON, 144, 400, 65, 30);
+    }
     ShowWindow(window, show);
     SetTimer(window, 1, period, nullptr);
     MSG message;
