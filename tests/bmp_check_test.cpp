@@ -35,7 +35,7 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     std::ofstream(dir / "short.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 40);
 
     const tk::CheckedBmp read = tk::checkBmp({(dir / "good.bmp").string(), "good"});
-    EXPECT_EQ(Bytes(read.bytes.begin(), read.bytes.end()), good);
+    EXPECT_EQ(read.bytes, good);
     const struct {
         const char* file;
         const char* reason;

@@ -220,7 +220,7 @@ std::optional<std::string> problem(Bytes d, BmpHeader& h)
     return pixelsProblem(d, h);
 }
 
-void put(FileBytes& to, std::size_t at, std::uint32_t value, int size)
+void put(std::vector<std::uint8_t>& to, std::size_t at, std::uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i)
         to[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
@@ -229,7 +229,7 @@ void put(FileBytes& to, std::size_t at, std::uint32_t value, int size)
 // A checked file with pixels in colour masks, rewritten as plain 32-bit
 // pixels in the same row order, each channel scaled from its mask's width to
 // 8 bits.
-FileBytes unmasked(Bytes d, const BmpHeader& h)
+std::vector<std::uint8_t> unmasked(Bytes d, const BmpHeader& h)
 {
     struct Channel {
         std::uint32_t mask;
@@ -243,7 +243,7 @@ FileBytes unmasked(Bytes d, const BmpHeader& h)
         c.most = c.mask >> c.shift;
     }
     const std::uint32_t pixelBytes = std::uint32_t(h.width * h.height * 4), offset = 54;
-    FileBytes plain(offset + pixelBytes, 0);
+    std::vector<std::uint8_t> plain(offset + pixelBytes, 0);
     plain[0] = 'B', plain[1] = 'M';
     put(plain, 2, offset + pixelBytes, 4);
     put(plain, 10, offset, 4);

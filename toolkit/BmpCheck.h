@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,26 +51,13 @@ struct BmpHeader {
     std::uint64_t tableEnd() const;
 };
 
-// The bytes of a whole file, left as they are when made rather than
-// cleared: the read that follows fills every one, and a refresh reads a
-// picture's worth.
-template <class T>
-struct Uncleared : std::allocator<T> {
-    template <class U>
-    void construct(U* at) noexcept
-    {
-        ::new (static_cast<void*>(at)) U;
-    }
-};
-using FileBytes = std::vector<std::uint8_t, Uncleared<std::uint8_t>>;
-
 // A picture file that has passed the check, with its parsed headers. Pixels
 // in colour masks have been rewritten as plain 32-bit ones: the platforms'
 // decoders read unusual masks (3 bits of red, 10 of blue...) each its own
 // way, some wrongly; plain pixels they all read alike.
 struct CheckedBmp {
     BmpHeader header;
-    FileBytes bytes; // the whole file
+    std::vector<std::uint8_t> bytes; // the whole file
 };
 
 // Why these bytes are not a BMP file we show, in Italian; nothing if they are.
