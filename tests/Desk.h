@@ -126,8 +126,12 @@ public:
     // How many native objects the program holds: widgets on Qt, GDI and
     // USER objects on Win32.
     virtual std::size_t nativeObjects() = 0;
-    // The program's memory in use (resident), in bytes.
-    virtual std::size_t residentBytes() = 0;
+    // How many handles the program holds open: file descriptors on Linux,
+    // kernel handles on Win32.
+    virtual std::size_t openHandles() = 0;
+    // The bytes the program's heap holds allocated, as the heap itself
+    // counts them: exact, unlike the memory the system sees in use.
+    virtual std::size_t heapBytes() = 0;
     // Lets the program handle what waits for it: posted events, paints.
     virtual void handlePending() = 0;
     // Every window unloaded and gone, and the program ready to go on.

@@ -7,7 +7,7 @@ set(in_run_folder ${Python3_EXECUTABLE} ${e2e}/in_run_folder.py ${COVARELLA_BIND
 # The rules and the toolkit's core need no display: the package's build runs
 # them too (the headless label).
 set_target_properties(rules_test PROPERTIES CROSSCOMPILING_EMULATOR "${in_run_folder}")
-gtest_discover_tests(rules_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless)
+gtest_discover_tests(rules_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless ENVIRONMENT_MODIFICATION ${runs_environment})
 
 # The three windows on Qt's offscreen platform; one process a test, for a
 # test may end the program.
@@ -16,7 +16,8 @@ add_executable(qt_windows_test qt_windows_test.cpp on_screen_test.cpp)
 target_link_libraries(qt_windows_test PRIVATE windows Qt6::Test GTest::gtest_main)
 target_compile_definitions(qt_windows_test PRIVATE ${test_definitions})
 set_target_properties(qt_windows_test PROPERTIES CROSSCOMPILING_EMULATOR "${in_run_folder}")
-gtest_discover_tests(qt_windows_test DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60)
+gtest_discover_tests(qt_windows_test DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 60
+  ENVIRONMENT_MODIFICATION ${runs_environment})
 
 # Qt's own texts with Qt's Italian catalogue hidden from the program, in a
 # mount namespace of the test's own.

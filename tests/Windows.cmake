@@ -8,7 +8,6 @@ set(wine_folder ${CMAKE_BINARY_DIR}/wine)
 set(prefix ${wine_folder}/prefix)
 set(test_prefix ${wine_folder}/unmanaged)
 set(scaled_prefix ${wine_folder}/scaled)
-set(long_prefix ${wine_folder}/unmanaged-long) # for the longest test, beside the others
 # Each made once, its stamp beside (not inside) the prefixes' folder, which
 # wine.py makes and marks as the tests' own.
 set(stamps ${CMAKE_CURRENT_BINARY_DIR}/wine-prefixes)
@@ -17,7 +16,7 @@ add_custom_command(OUTPUT ${stamps}/prefix.made
   COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/prefix.made
   DEPENDS ${e2e}/wine.py COMMENT "Making the Wine prefix for the program's tests")
 set(made_stamps ${stamps}/prefix.made)
-foreach(made IN ITEMS ${test_prefix} ${scaled_prefix} ${long_prefix})
+foreach(made IN ITEMS ${test_prefix} ${scaled_prefix})
   get_filename_component(name ${made} NAME)
   add_custom_command(OUTPUT ${stamps}/${name}.made
     COMMAND ${Python3_EXECUTABLE} ${e2e}/wine.py ${made} --unmanaged --from ${prefix}
@@ -46,19 +45,15 @@ add_wine_test(NAME rules_test PREFIX ${test_prefix} COMMAND $<TARGET_FILE:rules_
 
 add_executable(win32_windows_test win32_windows_test.cpp on_screen_test.cpp)
 target_link_libraries(win32_windows_test PRIVATE windows GTest::gtest_main windowscodecs ole32 oleacc oleaut32 uuid
-  psapi)
+  ntdll)
 covarella_resources(win32_windows_test)
 target_compile_definitions(win32_windows_test PRIVATE ${test_definitions})
 add_dependencies(win32_windows_test wine_prefixes) # its cases are listed under Wine once it is built
-# Every case its own ctest entry, run as on_desktop.py runs any program; the
-# longest, a minute of pictures, in a prefix of its own so that the others
-# run beside it.
-set(longest OnScreen.AHundredThousandPicturesLeakNoMemoryAndNoObject)
+# Every case its own ctest entry, run as on_desktop.py runs any program.
 set_target_properties(win32_windows_test PROPERTIES CROSSCOMPILING_EMULATOR
   "${Python3_EXECUTABLE};${e2e}/on_desktop.py;${test_prefix};${PROJECT_SOURCE_DIR}/assets/pictures")
-gtest_discover_tests(win32_windows_test TEST_FILTER -${longest} DISCOVERY_TIMEOUT 120
-  PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${test_prefix})
-add_wine_test(NAME ${longest} PREFIX ${long_prefix} COMMAND $<TARGET_FILE:win32_windows_test> --gtest_filter=${longest})
+gtest_discover_tests(win32_windows_test DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${test_prefix}
+  ENVIRONMENT_MODIFICATION ${runs_environment})
 
 # The windows on denser screens.
 foreach(dpi IN ITEMS 144 168 192 288)

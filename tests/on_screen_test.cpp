@@ -205,8 +205,14 @@ TEST_F(OnScreen, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
     };
     const tk::Layout broken{.caption = "Rotta", .client = {0, 0, 3000, 3000}, .background = 0x00C0C0C0,
                             .controls = controls};
+    // The first window a program makes brings the system's own first-use
+    // objects (Wine's cache of device contexts, say), which stay: the count
+    // is of a second load.
+    EXPECT_THROW(tk::load(broken), std::logic_error) << "img's frame is not in the layout";
+    desk->handlePending();
     const std::size_t before = desk->nativeObjects();
     EXPECT_THROW(tk::load(broken), std::logic_error) << "img's frame is not in the layout";
+    desk->handlePending();
     EXPECT_EQ(desk->nativeObjects(), before) << "no window, control, brush or font is left";
     EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
 }
@@ -369,10 +375,12 @@ TEST_F(OnScreen, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoes
     EXPECT_EQ(tk::WindowCore::loadedWindows().size(), 1u);
 }
 
-// Hours of play in a few seconds: 100,000 pictures through the real picture
-// box leave the memory and the program's native objects where the first
-// thousand left them.
-TEST_F(OnScreen, AHundredThousandPicturesLeakNoMemoryAndNoObject)
+// Hours of play in a few seconds: once the first pictures have been shown,
+// a thousand more, each followed by a file that is missing, leave the
+// program's objects, handles and heap exactly where they were. The counts
+// are exact, so a leak of one object, one handle or a single allocation a
+// picture shows at once.
+TEST_F(OnScreen, ThousandsOfPicturesLeakNoMemoryNoHandleAndNoObject)
 {
     for (const auto& [name, width] : {std::pair{"piccola.bmp", 2}, {"piccolina.bmp", 3}}) {
         const corpus::Bytes tiny = corpus::build({.width = width, .height = 2});
@@ -381,20 +389,27 @@ TEST_F(OnScreen, AHundredThousandPicturesLeakNoMemoryAndNoObject)
     }
     tk::Window& window = tk::load(Form2::layout);
     window.show();
-    std::size_t objects = 0, resident = 0;
-    for (int load = 1; load <= 100000; ++load) {
-        window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp", "prova");
-        if (load % 1000 == 0)
-            desk->handlePending();
-        if (load == 1000) {
-            objects = desk->nativeObjects();
-            resident = desk->residentBytes();
+    const auto show = [&](int pictures) {
+        for (int load = 1; load <= pictures; ++load) {
+            window.setPicture("img", load % 2 ? "\\covarella\\piccola.bmp" : "\\covarella\\piccolina.bmp", "prova");
+            EXPECT_THROW(window.setPicture("img", "\\covarella\\nessuna.bmp", "prova"), tk::PictureError);
         }
-    }
-    EXPECT_EQ(desk->nativeObjects(), objects) << "native objects";
-    // The allocator may keep a page or two more; a leak of even a few bytes a
-    // picture would show as megabytes.
-    EXPECT_LE(std::int64_t(desk->residentBytes()) - std::int64_t(resident), 1024 * 1024) << "bytes more";
+        desk->handlePending();
+    };
+    struct Held {
+        std::size_t objects, handles, heap;
+    };
+    const auto held = [&] { return Held{desk->nativeObjects(), desk->openHandles(), desk->heapBytes()}; };
+    show(200); // the caches of the first showings fill
+    const Held before = held();
+    constexpr int pictures = 1000;
+    show(pictures);
+    const Held after = held();
+    EXPECT_EQ(after.objects, before.objects) << "native objects";
+    EXPECT_EQ(after.handles, before.handles) << "open handles";
+    // Any allocation left behind by each picture takes at least a byte.
+    EXPECT_LT(std::int64_t(after.heap) - std::int64_t(before.heap), pictures)
+        << "heap bytes more after " << pictures << " pictures";
 }
 
 // What a screen reader learns of the windows: names, roles, descriptions,

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -623,11 +624,15 @@ public:
     }
 
     std::size_t nativeObjects() override { return std::size_t(QApplication::allWidgets().size()); }
-    std::size_t residentBytes() override
+    std::size_t openHandles() override
     {
-        long pages = 0, resident = 0;
-        std::ifstream("/proc/self/statm") >> pages >> resident;
-        return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+        const auto open = std::filesystem::directory_iterator("/proc/self/fd");
+        return std::size_t(std::distance(std::filesystem::begin(open), std::filesystem::end(open)));
+    }
+    std::size_t heapBytes() override
+    {
+        const struct mallinfo2 heap = mallinfo2();
+        return heap.uordblks + heap.hblkhd; // in chunks, and in blocks of their own
     }
     void handlePending() override { QApplication::processEvents(); }
 

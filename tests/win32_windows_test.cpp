@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winternl.h>
+#include <cstdint>
 
 #include <oleacc.h>
-#include <psapi.h>
 #include <wincodec.h>
 
 #include <deque>
@@ -121,19 +122,6 @@ TEST_F(Win32Windows, VisibleIsTheFlagLastSetEvenWhileTheWindowIsNotOnScreen)
     window.setVisible("pul4", false);
     EXPECT_FALSE(window.visible("pul4"));
     EXPECT_TRUE(window.visible("pul9"));
-}
-
-TEST_F(Win32Windows, HoursOfPicturesLeakNoGdiObject)
-{
-    tk::Window& window = tk::load(Form2::layout);
-    window.show();
-    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");
-    const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    for (int tick = 0; tick < 400; ++tick) {
-        window.setPicture("img", tick % 2 ? "\\covarella\\pulcino.bmp" : "\\covarella\\mangiare.bmp", "prova");
-        EXPECT_THROW(window.setPicture("img", "\\covarella\\nessuna.bmp", "prova"), tk::PictureError);
-    }
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
 
 // A bitmap's colours, 0x00RRGGBB each, top row first. (What a 32-bit
@@ -706,15 +694,82 @@ public:
         return reported;
     }
 
+    // Windows counts them for the process. Wine answers 0 there, so under it
+    // the count is of the GDI objects in the process's handle table (which
+    // the PEB names, as on Windows) and of the windows of this thread.
     std::size_t nativeObjects() override
     {
-        return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) + GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+        const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+        const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+        if (gdi && user)
+            return gdi + user;
+        struct GdiHandleEntry {
+            std::uint64_t object;
+            std::uint32_t owner;
+            std::uint16_t unique;
+            std::uint8_t type, flags;
+            std::uint64_t user;
+        };
+        constexpr std::size_t gdiSharedHandleTable = 0xF8, gdiHandles = 0x10000; // in a 64-bit PEB
+        PROCESS_BASIC_INFORMATION process{};
+        NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process, sizeof process, nullptr);
+        const auto* peb = reinterpret_cast<const char*>(process.PebBaseAddress);
+        const auto* table = *reinterpret_cast<const GdiHandleEntry* const*>(peb + gdiSharedHandleTable);
+        std::size_t objects = 0;
+        for (std::size_t i = 0; table && i < gdiHandles; ++i)
+            objects += table[i].type != 0;
+        const auto countWindow = [](HWND window, LPARAM count) {
+            ++*reinterpret_cast<std::size_t*>(count);
+            EnumChildWindows(
+                window, [](HWND, LPARAM c) { return ++*reinterpret_cast<std::size_t*>(c), TRUE; }, count);
+            return TRUE;
+        };
+        EnumThreadWindows(GetCurrentThreadId(), countWindow, LPARAM(&objects));
+        return objects;
     }
-    std::size_t residentBytes() override
+    // The system's list of every open handle, this process's counted: the one
+    // count that Wine keeps too (its GetProcessHandleCount answers 0).
+    std::size_t openHandles() override
     {
-        PROCESS_MEMORY_COUNTERS memory{};
-        GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-        return memory.WorkingSetSize;
+        struct Handle {
+            void* object;
+            ULONG_PTR process, value;
+            ULONG access;
+            USHORT backTrace, type;
+            ULONG attributes, reserved;
+        };
+        struct Handles {
+            ULONG_PTR count, reserved;
+            Handle handles[1];
+        };
+        constexpr auto systemExtendedHandleInformation = SYSTEM_INFORMATION_CLASS(64);
+        constexpr NTSTATUS lengthMismatch = NTSTATUS(0xC0000004);
+        std::vector<ULONG_PTR> buffer(1 << 14);
+        NTSTATUS status;
+        while ((status = NtQuerySystemInformation(systemExtendedHandleInformation, buffer.data(),
+                                                  ULONG(buffer.size() * sizeof buffer[0]), nullptr)) == lengthMismatch)
+            buffer.resize(buffer.size() * 2);
+        EXPECT_EQ(status, 0) << "the system's handle list";
+        const auto* list = reinterpret_cast<const Handles*>(buffer.data());
+        std::size_t mine = 0;
+        for (ULONG_PTR i = 0; status == 0 && i < list->count; ++i)
+            mine += list->handles[i].process == GetCurrentProcessId();
+        return mine;
+    }
+    std::size_t heapBytes() override
+    {
+        std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
+        heaps.resize(GetProcessHeaps(DWORD(heaps.size()), heaps.data()));
+        std::size_t bytes = 0;
+        for (HANDLE heap : heaps) {
+            HeapLock(heap);
+            PROCESS_HEAP_ENTRY entry{};
+            while (HeapWalk(heap, &entry))
+                if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                    bytes += entry.cbData;
+            HeapUnlock(heap);
+        }
+        return bytes;
     }
     void handlePending() override
     {

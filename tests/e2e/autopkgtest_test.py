@@ -10,28 +10,25 @@ import subprocess
 import sys
 import unittest
 
+from debian_apt import already_installed, purge_if_installed, waiting_config
 from guard import RunFolder
 
 DEB, SOURCE = os.path.abspath(sys.argv.pop(1)), os.path.abspath(sys.argv.pop(1))
 
 
-def purge_if_installed():
-    if subprocess.run(["dpkg", "-s", "covarella"], capture_output=True).returncode == 0:
-        subprocess.run(["apt-get", "-y", "-qq", "purge", "covarella"], check=True, capture_output=True,
-                       env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), timeout=600)
-
-
 class Autopkgtest(unittest.TestCase):
     def test_debian_s_own_test_passes_against_the_built_package(self):
-        purge_if_installed()
+        refused = already_installed()
+        if refused:
+            self.fail(refused)
         self.addCleanup(purge_if_installed)
         run = RunFolder("covarella-autopkgtest-")
         self.addCleanup(run.close)
         # apt reads the package from here as its own user, _apt.
         os.chmod(run.path, 0o755)
+        env = dict(waiting_config(run.path), TMPDIR=run.folder("tmp", mode=0o755))
         result = subprocess.run(["autopkgtest", "--output-dir", run.join("out"), DEB, SOURCE + "/", "--", "null"],
-                                capture_output=True, text=True, timeout=600,
-                                env=dict(os.environ, TMPDIR=run.folder("tmp", mode=0o755)))
+                                capture_output=True, text=True, timeout=1200, env=env)
         self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr[-3000:])
         self.assertRegex(result.stdout + result.stderr, r"title-window\s+PASS")
 

@@ -9,26 +9,22 @@ import subprocess
 import sys
 import unittest
 
+from debian_apt import already_installed, apt_get, purge_if_installed
 from desktop import Desktop
 from game import PetGamePlayer
 from guard import RunFolder
 
 DEB = os.path.abspath(sys.argv.pop(1))
-NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-
-
-def apt(*args):
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run(["apt-get", "-y", "-qq"] + list(args), env=env, check=True, capture_output=True, timeout=600)
-
-
-def purge_if_installed():
-    if subprocess.run(["dpkg", "-s", "covarella"], capture_output=True).returncode == 0:
-        apt("purge", "covarella")
+# An ordinary user; killed with this test, as a change of user forgets any
+# parent-death signal set before it.
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "KILL"]
 
 
 class DebianPackage(PetGamePlayer, unittest.TestCase):
     def setUp(self):
+        refused = already_installed()
+        if refused:
+            self.fail(refused)
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
         # The player's home and run-time folder, theirs and of this test's own.
@@ -47,7 +43,7 @@ class DebianPackage(PetGamePlayer, unittest.TestCase):
                                 stderr=subprocess.PIPE, text=True)
 
     def test_installs_plays_for_an_ordinary_user_and_leaves_nothing_when_removed(self):
-        apt("install", "--no-install-recommends", DEB)
+        apt_get("install", "--no-install-recommends", DEB)
         self.addCleanup(purge_if_installed)
         installed = subprocess.run(["dpkg", "-L", "covarella"], capture_output=True, text=True,
                                    check=True).stdout.split()
@@ -58,7 +54,7 @@ class DebianPackage(PetGamePlayer, unittest.TestCase):
         self.desktop.key("ctrl+e")
         self.assertEqual(program.wait(timeout=10), 0)
 
-        apt("purge", "covarella")
+        apt_get("purge", "covarella")
         left = [path for path in installed if os.path.isfile(path) or
                 (os.path.isdir(path) and "covarella" in path)]
         self.assertEqual(left, [], "removing the package leaves nothing behind")

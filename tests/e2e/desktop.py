@@ -7,12 +7,21 @@ closes."""
 
 import os
 import re
+import shutil
 import subprocess
+import sys
 import time
 
-from Xlib import X, display, protocol
+try:
+    from Xlib import X, display, protocol
+except ImportError as missing:
+    sys.exit("the tests' desktop needs Debian's python3-xlib for %s (%s)" % (sys.executable, missing))
 
+import guard
 from guard import RunFolder
+
+# The displays the tests' X servers take: 100 to 399.
+DISPLAYS = list(range(100, 400))
 
 
 class Desktop:
@@ -29,20 +38,26 @@ class Desktop:
 
     @staticmethod
     def _start_server(size):
-        """Xvfb on the first display number nobody holds."""
-        for number in range(100 + os.getpid() % 200, 1000):
-            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
+        """Xvfb on the first display number from DISPLAYS that nobody holds.
+        It listens on the abstract socket alone and takes no lock file, so
+        that even a server killed outright leaves nothing in /tmp."""
+        if not shutil.which("Xvfb"):
+            raise RuntimeError("Xvfb, on which the tests run, is not installed: install Debian's package xvfb")
+        first = os.getpid() % len(DISPLAYS)
+        for number in DISPLAYS[first:] + DISPLAYS[:first]:
+            ready_r, ready_w = os.pipe()
             server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", size + "x24", "-nolisten", "tcp",
-                                       "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            end = time.monotonic() + 10
-            while server.poll() is None and time.monotonic() < end:
-                if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                    return server, number
-                time.sleep(0.05)
+                                       "-nolisten", "unix", "-nolock", "-noreset", "-displayfd", str(ready_w)],
+                                      pass_fds=(ready_w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                      preexec_fn=guard.dies_with_this_process)
+            os.close(ready_w)
+            with os.fdopen(ready_r) as ready:
+                answer = ready.readline()  # the number once it listens; nothing if it failed
+            if answer.strip() == str(number):
+                return server, number
             server.kill()
             server.wait()
-        raise RuntimeError("no free X display")
+        raise RuntimeError("no free X display among :%d to :%d" % (DISPLAYS[0], DISPLAYS[-1]))
 
     def close(self):
         self.x.close()

@@ -6,6 +6,7 @@ a mark from the moment it is made). Anything else is refused at once, by
 name, with nothing deleted. The C++ tests' guard (tests/Guard.h) keeps
 the same rules and the same mark."""
 
+import ctypes
 import os
 import shutil
 import signal
@@ -13,6 +14,11 @@ import sys
 import tempfile
 
 MARK = ".covarella-test-run"
+# The folder that holds a build's run folders, which ctest names: under the
+# build tree, so that whatever a killed test leaves lies there and the next
+# run clears it. A test started by hand without it uses the system's
+# temporary folder.
+RUNS = "COVARELLA_TEST_RUNS"
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SYSTEM = ("/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib64", "/opt", "/proc", "/root", "/run", "/sbin",
           "/srv", "/sys", "/tmp", "/usr", "/var")
@@ -59,6 +65,66 @@ def remove(path, root):
         os.remove(path)
 
 
+def own_folder(folder):
+    """`folder`, made and marked as the tests' own if it is not there yet.
+    A folder that was there before is left as it was, unmarked if it was."""
+    try:
+        os.makedirs(folder)
+    except FileExistsError:
+        return folder
+    open(os.path.join(folder, MARK), "x").close()
+    return folder
+
+
+def _started(pid):
+    """When process `pid` started, in clock ticks since boot; None if it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[19]
+    except (OSError, IndexError):
+        return None
+
+
+def _owner():
+    return "%d %s\n" % (os.getpid(), _started(os.getpid()))
+
+
+def _abandoned(folder):
+    """Whether the process that made the run folder `folder` is gone without
+    deleting it. A folder whose mark names no owner is never abandoned."""
+    try:
+        with open(os.path.join(folder, MARK)) as mark:
+            pid, started = mark.read().split()
+        return _started(int(pid)) != started
+    except (OSError, ValueError):
+        return False
+
+
+def clear_abandoned(parent):
+    """Deletes the run folders in `parent` that a killed test left behind,
+    through the guard: only where `parent` itself is the tests' own."""
+    if refusal(os.path.join(parent, MARK), parent):
+        return
+    for entry in os.listdir(parent):
+        path = os.path.join(parent, entry)
+        if os.path.isdir(path) and not os.path.islink(path) and _abandoned(path):
+            try:
+                remove(path, parent)
+            except OSError:  # another run cleared it first
+                pass
+
+
+def dies_with_this_process():
+    """For subprocess's preexec_fn: the child is killed when this process
+    dies, even by SIGKILL, so that a killed harness leaves no program
+    running on."""
+    parent = os.getppid()
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    if os.getppid() != parent:  # it died before the call
+        os._exit(1)
+
+
 def clean_up_when_stopped():
     """A harness stopped from outside (SIGTERM, as `timeout` and a closing
     terminal stop it) ends as on any other exit, its run folders deleted
@@ -67,13 +133,18 @@ def clean_up_when_stopped():
 
 
 class RunFolder:
-    """A fresh folder of this run's own, under `parent` (the system's
-    temporary folder by default); close() deletes it and all it holds."""
+    """A fresh folder of this run's own, under `parent` (by default the
+    build's folder for runs, see RUNS, where the abandoned ones are cleared
+    first); its mark names this process as its owner. close() deletes it
+    and all it holds."""
 
     def __init__(self, prefix="covarella-test-", parent=None):
+        if parent is None and os.environ.get(RUNS):
+            parent = own_folder(os.environ[RUNS])
+            clear_abandoned(parent)
         self.path = tempfile.mkdtemp(prefix=prefix, dir=parent)
-        with open(os.path.join(self.path, MARK), "x"):
-            pass
+        with open(os.path.join(self.path, MARK), "x") as mark:
+            mark.write(_owner())
 
     def join(self, *parts):
         return os.path.join(self.path, *parts)

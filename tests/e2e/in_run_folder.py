@@ -3,7 +3,8 @@
 linked into RUN/BINDIR/, so the picture folder it looks for (RUN/share/
 covarella/ or wherever the build puts it beside BINDIR) lies inside RUN too;
 COVARELLA_TEST_RUN names RUN, where the test lays out its pictures, and its
-guard lets it delete nothing outside. RUN is deleted afterwards.
+guard lets it delete nothing outside. RUN is deleted afterwards; the program
+dies with this harness, however it is stopped.
 Usage: in_run_folder.py BINDIR PROGRAM [ARGS...]"""
 
 import os
@@ -23,9 +24,10 @@ try:
         os.link(program, started)
     except OSError:  # another file system
         shutil.copy2(program, started)
-    # Qt's run-time folder, which it would otherwise make in /tmp.
-    env = dict(os.environ, COVARELLA_TEST_RUN=run.path, XDG_RUNTIME_DIR=run.folder("runtime", mode=0o700))
-    status = subprocess.run([started] + sys.argv[3:], cwd=run.path, env=env).returncode
+    # Qt's run-time folder and any temporary file, which would otherwise go to /tmp.
+    env = dict(os.environ, COVARELLA_TEST_RUN=run.path, XDG_RUNTIME_DIR=run.folder("runtime", mode=0o700),
+               TMPDIR=run.folder("tmp"))
+    status = subprocess.run([started] + sys.argv[3:], cwd=run.path, env=env, preexec_fn=guard.dies_with_this_process).returncode
 finally:
     run.close()
 sys.exit(status)

@@ -12,6 +12,7 @@ import time
 import unittest
 
 from desktop import Desktop
+import guard
 from guard import RunFolder
 
 PROGRAM = sys.argv.pop(1)
@@ -32,10 +33,11 @@ class AccessibilityBus:
         os.environ["XDG_CONFIG_HOME"] = self.folder.folder("config")
         os.environ["DISPLAY"] = display
         self.session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        preexec_fn=guard.dies_with_this_process)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.stdout.readline().strip()
         self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                         start_new_session=True, stderr=subprocess.DEVNULL)
+                                         start_new_session=True, stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
         from gi.repository import Gio, GLib
         bus = Gio.bus_get_sync(Gio.BusType.SESSION)
         end = time.monotonic() + 10
@@ -107,7 +109,7 @@ class ScreenReader(unittest.TestCase):
     def start(self):
         """The program's accessible application, with its title window up."""
         program = subprocess.Popen([PROGRAM], env=dict(os.environ, **self.desktop.env),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
 
         def stop():
             program.kill()

@@ -7,6 +7,7 @@ import sys
 import unittest
 
 from game import NASCITA, PetGameTests
+import guard
 from guard import RunFolder
 
 BUILD = sys.argv.pop(1)
@@ -74,7 +75,7 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         if getattr(self, "hide_proc", False):
             command = ["unshare", "--mount", "--fork", "sh", "-c", 'mount -t tmpfs none /proc && exec "$0"'] + command
         return subprocess.Popen(command, env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                text=True)
+                                text=True, preexec_fn=guard.dies_with_this_process)
 
 
 if __name__ == "__main__":

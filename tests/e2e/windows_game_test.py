@@ -12,6 +12,7 @@ import zipfile
 
 import wine
 from game import NASCITA, PetGameTests
+import guard
 from guard import RunFolder
 
 EXE, PICTURES, PREFIX, ZIP = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
@@ -39,7 +40,7 @@ class WindowsGame(PetGameTests, unittest.TestCase):
         env = wine.environment(PREFIX, self.desktop.env)
         self.addCleanup(subprocess.run, ["wineserver", "-k"], env=env)
         return subprocess.Popen(["wine", program], cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True)
+                                stderr=subprocess.PIPE, text=True, preexec_fn=guard.dies_with_this_process)
 
     def test_the_zip_unpacked_at_the_root_of_a_drive_plays(self):
         self.from_zip = True

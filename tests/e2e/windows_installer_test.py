@@ -18,6 +18,7 @@ import unittest
 import wine
 from desktop import Desktop
 from game import PetGamePlayer
+import guard
 from guard import RunFolder
 
 INSTALLER, TEMPLATE = sys.argv.pop(1), sys.argv.pop(1)
@@ -47,7 +48,8 @@ class Installer(PetGamePlayer, unittest.TestCase):
     def launch(self, with_pictures):
         # As the Start-menu entry starts it: from the root of the drive.
         return subprocess.Popen(["wine", os.path.join(self.program_folder, "covarella.exe")], cwd=self.drive_c,
-                                env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                preexec_fn=guard.dies_with_this_process)
 
     def installed(self):
         """The installed programs' entries that name Covarella."""

@@ -42,14 +42,6 @@ def set_dpi(prefix, dpi):
     subprocess.run(["wineserver", "-w"], env=env, timeout=120)
 
 
-def own_folder(folder):
-    """`folder`, made and marked as the tests' own if it is not there yet."""
-    if not os.path.isdir(folder):
-        os.makedirs(folder)
-        open(os.path.join(folder, guard.MARK), "x").close()
-    return folder
-
-
 def copy(template, prefix):
     """A fresh copy of the prefix `template` at `prefix`, in a folder of the tests' own."""
     if os.path.lexists(prefix):
@@ -59,7 +51,7 @@ def copy(template, prefix):
 
 def prepare(prefix, managed=True, template=None):
     """Makes the prefix, as a copy of `template` where one is given."""
-    own_folder(os.path.dirname(os.path.abspath(prefix)))
+    guard.own_folder(os.path.dirname(os.path.abspath(prefix)))
     env = environment(prefix)
     env.pop("DISPLAY", None)
     if template and not os.path.exists(os.path.join(prefix, "system.reg")):
