@@ -86,8 +86,9 @@ TEST_F(Look, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
     Form2::show();
     const Shot shot = desk->shot(Form2::layout);
     const int dpi = desk->screenDpi();
-    // Between the buttons and the frame, and in the corner above the first button.
-    for (const TwipsRect point : {TwipsRect{1560, 2400, 0, 0}, TwipsRect{30, 30, 0, 0}})
+    // Between the buttons and the frame, in the corner above the first
+    // button, and inside the frame between its edge and the picture box.
+    for (const TwipsRect point : {TwipsRect{1560, 2400, 0, 0}, TwipsRect{30, 30, 0, 0}, TwipsRect{1860, 2400, 0, 0}})
         EXPECT_EQ(colour(shot.at(point.at(dpi).left, point.at(dpi).top)), "#C0C0C0")
             << "the ground at " << point.left << ", " << point.top << " twips";
 

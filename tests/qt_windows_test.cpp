@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -43,7 +42,6 @@
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
 #include "toolkit/qt/QtControls.h"
-#include "toolkit/qt/QtFootprint.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/Form3.h"
@@ -136,7 +134,7 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
 
     const std::map<std::string, const char*> kinds{{"pul4", "QPushButton"}, {"pul3", "QPushButton"},
                                                     {"pul2", "QPushButton"}, {"pul6", "QPushButton"},
-                                                    {"pul9", "QPushButton"}, {"Frame", "QGroupBox"},
+                                                    {"pul9", "QPushButton"}, {"Frame", "QFrame"},
                                                     {"img", "QFrame"},       {"testo", "QLineEdit"}};
     for (const ExpectedControl& e : petControls) {
         QWidget* w = control(pet, e.name);
@@ -200,64 +198,11 @@ TEST_F(Windows, EveryWindowCarriesTheChicksIconTheRightWayUp)
 {
     Form1::show();
     const QIcon icon = topLevel("Covarella")->windowIcon();
-    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {16, 16}, {48, 48}}));
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {16, 16}, {48, 48}, {256, 256}}));
     const QImage chick = icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(chick.pixel(16, 22), qRgb(0xFF, 0x8C, 0x1A)) << "the beak, below the eyes";
     EXPECT_EQ(chick.pixel(16, 10), qRgb(0xFF, 0xD2, 0x3F)) << "the forehead";
     EXPECT_EQ(qAlpha(chick.pixel(1, 30)), 0) << "the ground around the head";
-}
-
-// Fusion's frame is drawn by the program, not from Fusion's picture: as
-// Fusion draws it, on any ground.
-TEST_F(Windows, TheFrameLooksAsFusionsOwn)
-{
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
-    std::unique_ptr<QStyle> ours(tk::qt::plainFusion());
-    for (const QColor ground : {QColor(192, 192, 192), QColor(Qt::white), QColor(Qt::black)}) {
-        QImage drawn[2];
-        for (int i = 0; i < 2; ++i) {
-            QWidget window;
-            window.resize(120, 80);
-            QPalette shades = window.palette();
-            shades.setColor(QPalette::Window, ground);
-            window.setPalette(shades);
-            window.setAutoFillBackground(true);
-            QGroupBox frame(&window);
-            frame.setStyle(i ? ours.get() : fusion.get());
-            frame.setGeometry(10, 10, 100, 60);
-            drawn[i] = window.grab().toImage();
-        }
-        // Only the rounded corners may differ, and only a little.
-        int off = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 120; ++x)
-                for (int shift : {0, 8, 16})
-                    if (std::abs(int(drawn[0].pixel(x, y) >> shift & 0xFF) - int(drawn[1].pixel(x, y) >> shift & 0xFF))
-                        > 3) {
-                        ++off;
-                        break;
-                    }
-        EXPECT_LE(off, 8) << "pixels off on the ground " << ground.name().toStdString();
-    }
-}
-
-// Qt blends a translucent fill of many rows on a pool of threads, which live
-// on for half a minute with their stacks and heaps. Every window of the game
-// is drawn by its own thread alone.
-TEST_F(Windows, EveryWindowIsDrawnWithNoThreadOfItsOwn)
-{
-    auto threads = [] { return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()); };
-    std::vector<tk::Window*> windows;
-    for (const tk::Layout* layout : {&Form1::layout, &Form2::layout, &Form3::layout})
-        windows.push_back(&tk::load(*layout));
-    const auto before = threads();
-    for (tk::Window* window : windows)
-        window->show();
-    QApplication::processEvents();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->grab();
-    EXPECT_EQ(threads(), before) << "threads started to draw the windows";
 }
 
 TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)

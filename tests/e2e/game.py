@@ -17,6 +17,10 @@ GRAVE = (205, 200, 221)
 NASCITA = (19 + 48, 53 + 44)
 SPEECH_LINE = (19 + 300, 53 + 392)
 PICTURE_MIDDLE = (19 + 120 + 8 + 204, 53 + 16 + 150)
+# The window's silver ground, left of the frame and inside it, as the screen shows it.
+SILVER = (192, 192, 192)
+WINDOW_GROUND = (19 + 104, 53 + 160)
+FRAME_GROUND = (19 + 124, 53 + 160)
 # The care button that answers each need.
 CARE = {"ho sonno": (19 + 48, 53 + 124), "ho fame": (19 + 48, 53 + 204), "voglio giocare": (19 + 48, 53 + 284)}
 
@@ -69,7 +73,10 @@ class PetGamePlayer:
         """Opens the pet window and hatches the egg; gives the program."""
         program, opened = self.open_pet_window()
         self.desktop.click(*NASCITA)
-        self.assertTrue(near(self.desktop.pixel(self.desktop.shot("egg"), *PICTURE_MIDDLE), EGG), "the egg")
+        shot = self.desktop.shot("egg")
+        self.assertTrue(near(self.desktop.pixel(shot, *PICTURE_MIDDLE), EGG), "the egg")
+        self.assertEqual(self.desktop.pixel(shot, *WINDOW_GROUND), SILVER, "the window's ground")
+        self.assertEqual(self.desktop.pixel(shot, *FRAME_GROUND), SILVER, "the frame's ground")
         return program, opened
 
 

@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QStyle>
 #include <QTranslator>
 
 #include <cstdio>
@@ -15,7 +14,6 @@
 #include "version.h"
 #include "../Platform.h"
 #include "QtControls.h"
-#include "QtFootprint.h"
 
 namespace tk::qt {
 QAccessibleInterface* windowRole(const QString& className, QObject* object); // QtWindow.cpp
@@ -70,13 +68,9 @@ public:
         QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
-        // Fusion is the style Qt picks where no desktop asks for another.
-        if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0)
-            QApplication::setStyle(qt::plainFusion());
-        QApplication::setWindowIcon(qt::windowIcon());
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
         QApplication::setDesktopFileName(QStringLiteral(COVARELLA_APP_ID)); // the Wayland app id
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
-        qt::keepNoStyleImages();
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);
         QApplication::installTranslator(&italian);

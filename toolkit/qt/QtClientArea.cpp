@@ -8,8 +8,6 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "QtFootprint.h"
-
 namespace tk::qt {
 
 namespace {
@@ -33,8 +31,10 @@ public:
     ClientArea(QWidget* parent, std::optional<Colour> background, EmbeddedPicture picture)
         : QWidget(parent)
     {
+        // Converted once, to the screen's own format, so that a paint only
+        // copies it.
         if (picture != EmbeddedPicture::none)
-            image = builtInImage(embeddedPicture(picture), "bmp");
+            image = QImage(embeddedPicture(picture)).convertToFormat(QImage::Format_RGB32);
         if (background) {
             QPalette shades = palette();
             shades.setColor(QPalette::Window, colour(*background));
@@ -47,7 +47,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        drawOnThisThread(painter, image);
+        painter.drawImage(0, 0, image);
     }
 
 private:

@@ -4,7 +4,6 @@
 #include "QtControls.h"
 
 #include <QAccessibleWidget>
-#include <QBuffer>
 #include <QFrame>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,7 +14,6 @@
 #include <utility>
 
 #include "../BmpCheck.h"
-#include "QtFootprint.h"
 
 namespace tk::qt {
 
@@ -110,10 +108,7 @@ QImage pictureImage(const CheckedBmp& bmp)
             copyPlain(bmp.header, bmp.bytes, image.bits(), std::size_t(image.bytesPerLine()));
         return image;
     }
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(bmp.bytes.data()),
-                                               qsizetype(bmp.bytes.size()));
-    QBuffer file(&bytes);
-    return builtInImage(&file, "bmp");
+    return QImage::fromData(bmp.bytes.data(), int(bmp.bytes.size()), "BMP");
 }
 
 // A picture box is an image throughout, before its first picture too,

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGroupBox>
+#include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -177,9 +177,13 @@ QWidget* QtWindow::createControl(const Control& c, QWidget* parent)
         widget = line;
         break;
     }
-    case Kind::Frame:
-        widget = new QGroupBox(parent); // shows the window's ground through it
+    case Kind::Frame: {
+        // An etched box with no caption, the window's ground showing through.
+        auto* frame = new QFrame(parent);
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        widget = frame;
         break;
+    }
     case Kind::PictureBox:
         widget = makePictureBox(parent);
         break;

@@ -5,20 +5,16 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_sources(toolkit PRIVATE
   toolkit/qt/QtApplication.cpp
   toolkit/qt/QtClientArea.cpp
-  toolkit/qt/QtFootprint.cpp
   toolkit/qt/QtPictureBox.cpp
   toolkit/qt/QtPictureFiles.cpp
   toolkit/qt/QtTextBox.cpp
   toolkit/qt/QtWindow.cpp)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets)
-# The title and about pictures go in compressed: a few kilobytes each of the
-# program's pages stay in memory instead of the whole bitmaps. With zlib,
-# which Qt has loaded anyway; zstd would bring its own library's pages. The
-# window icon is the Windows build's, whose plain pixels need no decoder.
+# What the program carries inside: the title and about pictures, and the
+# window icon (the Windows build's, which Qt reads as it is).
 qt_add_resources(toolkit covarella_embedded
   PREFIX /covarella
   BASE assets
-  OPTIONS --compress-algo zlib
   FILES assets/title.bmp assets/about.bmp assets/covarella.ico)
 
 # Where the picture folder's root lies, seen from the program's folder.
