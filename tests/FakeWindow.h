@@ -3,12 +3,16 @@
 // would show, kept where a test can read it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Support.h"
 #include "toolkit/WindowCore.h"
 
 class FakeWindow final : public tk::WindowCore {
@@ -42,10 +46,8 @@ protected:
     void setNativeVisible(std::size_t i, bool visible) override { shown[i] = visible; }
     std::string nativeText(std::size_t i) const override { return texts[i]; }
     void setNativeText(std::size_t i, std::string_view text) override { texts[i] = text; }
-    void setNativePicture(std::size_t, const tk::CheckedBmp&, const tk::platform::PictureFile& file) override
-    {
-        drawn.push_back(std::filesystem::path(file.reportedAs).filename().string());
-    }
+    bool holdPlainPicture(std::size_t, const tk::CheckedBmp& bmp) override { return hold(bmp); }
+    bool holdDecodedPicture(std::size_t, const tk::CheckedBmp& bmp) override { return hold(bmp); }
     void setAccessibleName(std::size_t, std::string_view name) override { renamed.emplace_back(name); }
     void focus(std::size_t i) override { focused = control(i).name; }
     bool hasFocus(std::size_t i) const override { return focused == control(i).name; }
@@ -57,6 +59,20 @@ protected:
     void removeLater() override { removalAsked = true; }
 
 private:
+    // Which of the picture folder's files the picture was read from, by its bytes.
+    bool hold(const tk::CheckedBmp& bmp)
+    {
+        std::string name = "?";
+        for (const auto& file : std::filesystem::directory_iterator(pictureFolder())) {
+            std::ifstream in(file.path(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes == bmp.bytes)
+                name = file.path().filename().string();
+        }
+        drawn.push_back(name);
+        return true;
+    }
+
     std::vector<bool> shown;
     std::vector<std::string> texts;
 };

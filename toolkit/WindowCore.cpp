@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "BmpCheck.h"
 #include "Dispatch.h"
+#include "Failure.h"
 #include "Platform.h"
 
 namespace tk {
@@ -124,7 +125,9 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
     if (control(box).kind != Kind::PictureBox)
         throw std::logic_error(std::string(name) + " non è un riquadro per immagini");
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
-    setNativePicture(box, checkBmp(file), file);
+    const CheckedBmp bmp = checkBmp(file);
+    if (!(bmp.header.plain() ? holdPlainPicture(box, bmp) : holdDecodedPicture(box, bmp)))
+        throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
     // A box may be given the same picture again and again (a refresh every
     // few seconds); a screen reader hears of it only when it changes.
     if (names[box] != accessibleName) {

@@ -90,11 +90,13 @@ protected:
     virtual void setNativeVisible(std::size_t control, bool visible) = 0;
     virtual std::string nativeText(std::size_t control) const = 0;
     virtual void setNativeText(std::size_t control, std::string_view text) = 0;
-    // Converts a checked picture, read from `file`, into the picture box's
-    // own image, which the box then holds and shows in place of what it
-    // held. Throws PictureError naming the file, with the box unchanged, if
-    // the platform cannot decode it.
-    virtual void setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file) = 0;
+    // Makes a checked picture into the picture box's own image, which the box
+    // then holds and shows in place of what it held; false, with the box
+    // unchanged, where the platform cannot make one. Plain pixels: an image
+    // of the header's size filled by copyPlain. Any other: through the
+    // platform's own decoder.
+    virtual bool holdPlainPicture(std::size_t box, const CheckedBmp& bmp) = 0;
+    virtual bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) = 0;
     // The name a screen reader gives the control; it tells them it changed.
     virtual void setAccessibleName(std::size_t control, std::string_view name) = 0;
     virtual void focus(std::size_t control) = 0;

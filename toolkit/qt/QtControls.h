@@ -36,9 +36,6 @@ QLineEdit* makeTextBox(QWidget* parent, std::vector<QKeySequence> shortcuts);
 QWidget* makePictureBox(QWidget* parent);
 // The box holds `picture` in place of what it held, and shows it.
 void holdPicture(QWidget* box, QImage picture);
-// A checked picture as an image for the box: plain pixels copied by the
-// check's own loop, any other through Qt's decoder. Null if Qt cannot read it.
-QImage pictureImage(const CheckedBmp& bmp);
 // The picture box as screen readers see it: an image, before its first
 // picture too; null for any other object.
 QAccessibleInterface* pictureBoxAccessible(QObject* object);

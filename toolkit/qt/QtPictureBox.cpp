@@ -99,18 +99,6 @@ QWidget* makePictureBox(QWidget* parent) { return new PictureBox(parent); }
 
 void holdPicture(QWidget* box, QImage picture) { static_cast<PictureBox*>(box)->hold(std::move(picture)); }
 
-QImage pictureImage(const CheckedBmp& bmp)
-{
-    const BmpHeader& h = bmp.header;
-    if (h.plain()) {
-        QImage image(int(h.width), int(h.height), QImage::Format_RGB32);
-        if (!image.isNull())
-            copyPlain(bmp.header, bmp.bytes, image.bits(), std::size_t(image.bytesPerLine()));
-        return image;
-    }
-    return QImage::fromData(bmp.bytes.data(), int(bmp.bytes.size()), "BMP");
-}
-
 // A picture box is an image throughout, before its first picture too,
 // named by what it shows.
 QAccessibleInterface* pictureBoxAccessible(QObject* object)

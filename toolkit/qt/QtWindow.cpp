@@ -86,7 +86,8 @@ protected:
     void setNativeVisible(std::size_t i, bool visible) override { widgets[i]->setVisible(visible); }
     std::string nativeText(std::size_t i) const override;
     void setNativeText(std::size_t i, std::string_view text) override;
-    void setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file) override;
+    bool holdPlainPicture(std::size_t box, const CheckedBmp& bmp) override;
+    bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) override;
     void setAccessibleName(std::size_t i, std::string_view name) override { widgets[i]->setAccessibleName(qs(name)); }
     void focus(std::size_t i) override { widgets[i]->setFocus(Qt::OtherFocusReason); }
     bool hasFocus(std::size_t i) const override { return widgets[i]->hasFocus(); }
@@ -213,12 +214,23 @@ void QtWindow::setNativeText(std::size_t i, std::string_view text)
         button->setText(qs(text));
 }
 
-void QtWindow::setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file)
+bool QtWindow::holdPlainPicture(std::size_t box, const CheckedBmp& bmp)
 {
-    QImage picture = pictureImage(bmp);
+    QImage picture(int(bmp.header.width), int(bmp.header.height), QImage::Format_RGB32);
     if (picture.isNull())
-        throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
+        return false;
+    copyPlain(bmp.header, bmp.bytes, picture.bits(), std::size_t(picture.bytesPerLine()));
     holdPicture(widgets[box], std::move(picture));
+    return true;
+}
+
+bool QtWindow::holdDecodedPicture(std::size_t box, const CheckedBmp& bmp)
+{
+    QImage picture = QImage::fromData(bmp.bytes.data(), int(bmp.bytes.size()), "BMP");
+    if (picture.isNull())
+        return false;
+    holdPicture(widgets[box], std::move(picture));
+    return true;
 }
 
 void QtWindow::showNative()

@@ -25,10 +25,11 @@ struct PictureBoxState {
     bool focused = false;
 };
 
-// A checked picture as a bitmap for a box to hold: plain pixels copied by the
-// check's own loop into a bitmap of the screen's format, any other through
-// Windows' decoder. Null if Windows cannot make it.
-Bitmap pictureBitmap(const CheckedBmp& bmp);
+// A checked picture as a bitmap for a box to hold, null if Windows cannot
+// make it: plain pixels copied by the check's own loop into a bitmap of the
+// screen's format; any other through Windows' decoder.
+Bitmap plainBitmap(const CheckedBmp& bmp);
+Bitmap decodedBitmap(const CheckedBmp& bmp);
 
 // The picture box: its picture at its own size in the top-left corner,
 // clipped by the box; to screen readers an image named by its window text.

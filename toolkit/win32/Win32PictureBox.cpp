@@ -39,15 +39,9 @@ void paintAround(HWND box, HDC dc, RECT drawn, const PictureBoxState& state)
 
 } // namespace
 
-Bitmap pictureBitmap(const CheckedBmp& bmp)
+Bitmap plainBitmap(const CheckedBmp& bmp)
 {
     const BmpHeader& h = bmp.header;
-    const WindowDC screen(nullptr);
-    if (!h.plain()) {
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(bmp.bytes.data() + sizeof(BITMAPFILEHEADER));
-        return Bitmap(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bmp.bytes.data() + h.pixelOffset, info,
-                                     DIB_RGB_COLORS));
-    }
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     format.bmiHeader.biWidth = LONG(h.width);
@@ -56,10 +50,19 @@ Bitmap pictureBitmap(const CheckedBmp& bmp)
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
+    const WindowDC screen(nullptr);
     Bitmap picture(CreateDIBSection(screen.get(), &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (picture)
         copyPlain(bmp.header, bmp.bytes, static_cast<std::uint8_t*>(pixels), std::size_t(h.width) * 4);
     return picture;
+}
+
+Bitmap decodedBitmap(const CheckedBmp& bmp)
+{
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(bmp.bytes.data() + sizeof(BITMAPFILEHEADER));
+    const WindowDC screen(nullptr);
+    return Bitmap(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bmp.bytes.data() + bmp.header.pixelOffset,
+                                 info, DIB_RGB_COLORS));
 }
 
 RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)

@@ -281,16 +281,20 @@ void Win32Window::setNativeText(std::size_t i, std::string_view text)
     }
 }
 
-void Win32Window::setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file)
+bool Win32Window::holdPlainPicture(std::size_t box, const CheckedBmp& bmp) { return hold(box, plainBitmap(bmp)); }
+
+bool Win32Window::holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) { return hold(box, decodedBitmap(bmp)); }
+
+bool Win32Window::hold(std::size_t box, Bitmap picture)
 {
-    const Child& c = children[box];
-    Bitmap picture = pictureBitmap(bmp);
     if (!picture)
-        throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
+        return false;
+    const Child& c = children[box];
     c.state->held = std::move(picture);
     // On screen before the handler that showed it goes on.
     InvalidateRect(c.hwnd, nullptr, FALSE);
     UpdateWindow(c.hwnd);
+    return true;
 }
 
 void Win32Window::setAccessibleName(std::size_t i, std::string_view name)

@@ -43,7 +43,9 @@ protected:
     void setNativeVisible(std::size_t i, bool visible) override;
     std::string nativeText(std::size_t i) const override;
     void setNativeText(std::size_t i, std::string_view text) override;
-    void setNativePicture(std::size_t box, const CheckedBmp& bmp, const platform::PictureFile& file) override;
+    bool holdPlainPicture(std::size_t box, const CheckedBmp& bmp) override;
+    bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) override;
+    bool hold(std::size_t box, Bitmap picture);
     void setAccessibleName(std::size_t i, std::string_view name) override;
     void focus(std::size_t i) override;
     bool hasFocus(std::size_t i) const override { return GetFocus() == children[i].hwnd; }
