@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "version.h"
+#include "../EditMenu.h"
 #include "../Platform.h"
 #include "QtControls.h"
 
@@ -41,16 +42,11 @@ public:
         });
         if (found)
             return catalogue.translate(context, source, disambiguation, n);
-        static const std::pair<const char*, const char*> texts[] = {
-            {"&Undo", "&Annulla"},  {"&Redo", "&Rifai"}, {"Cu&t", "&Taglia"},
-            {"&Copy", "&Copia"},    {"&Paste", "&Incolla"}, {"Delete", "Elimina"},
-            {"Select All", "Seleziona tutto"},
-        };
         if (qstrcmp(context, "QLineEdit") != 0 && qstrcmp(context, "QWidgetTextControl") != 0)
             return {};
-        for (const auto& [english, italian] : texts)
-            if (qstrcmp(source, english) == 0)
-                return QString::fromUtf8(italian);
+        for (const EditMenuItem& item : editMenu)
+            if (item.english == source)
+                return qt::qs(item.italian);
         return {};
     }
     bool isEmpty() const override { return false; }

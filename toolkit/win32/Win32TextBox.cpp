@@ -5,6 +5,7 @@
 // typing.
 #include "Win32Controls.h"
 
+#include "../EditMenu.h"
 #include "../Layout.h"
 #include "Win32Accessible.h"
 #include "Win32Handles.h"
@@ -201,7 +202,8 @@ LRESULT OnPaint(HWND box, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-enum MenuCommand : UINT { undo = 1, cut, copy, paste, erase, selectAll };
+// The menu's id of a command, and back: 0 is no command.
+UINT idOf(EditCommand command) { return UINT(command) + 1; }
 
 // The edit control's own menu, in Italian: what the player picks, or 0.
 UINT pickFromItalianMenu(HWND box, POINT at)
@@ -213,17 +215,26 @@ UINT pickFromItalianMenu(HWND box, POINT at)
     const OwnedMenu menu(CreatePopupMenu());
     if (!menu)
         return 0;
-    auto item = [&](UINT id, const wchar_t* text, bool enabled) {
-        AppendMenuW(menu.get(), MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
+    auto enabled = [&](EditCommand command) {
+        switch (command) {
+        case EditCommand::undo: return editable && SendMessageW(box, EM_CANUNDO, 0, 0) != 0;
+        case EditCommand::redo: return false;
+        case EditCommand::cut:
+        case EditCommand::erase: return editable && selection;
+        case EditCommand::copy: return selection;
+        case EditCommand::paste: return editable && canPaste;
+        case EditCommand::selectAll: return GetWindowTextLengthW(box) > 0;
+        }
+        return false;
     };
-    item(undo, L"&Annulla", editable && SendMessageW(box, EM_CANUNDO, 0, 0));
-    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    item(cut, L"&Taglia", editable && selection);
-    item(copy, L"&Copia", selection);
-    item(paste, L"&Incolla", editable && canPaste);
-    item(erase, L"&Elimina", editable && selection);
-    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    item(selectAll, L"&Seleziona tutto", GetWindowTextLengthW(box) > 0);
+    for (const EditMenuItem& item : editMenu) {
+        if (item.command == EditCommand::redo)
+            continue;
+        if (item.command == EditCommand::cut || item.command == EditCommand::selectAll)
+            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu.get(), MF_STRING | (enabled(item.command) ? 0 : MF_GRAYED), idOf(item.command),
+                    wide(item.italian).c_str());
+    }
     return UINT(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, box, nullptr));
 }
 
@@ -235,13 +246,17 @@ LRESULT OnContextMenu(HWND box, LPARAM lParam)
         ClientToScreen(box, &at);
     }
     SetFocus(box);
-    switch (pickFromItalianMenu(box, at)) {
-    case undo: SendMessageW(box, EM_UNDO, 0, 0); break;
-    case cut: SendMessageW(box, WM_CUT, 0, 0); break;
-    case copy: SendMessageW(box, WM_COPY, 0, 0); break;
-    case paste: SendMessageW(box, WM_PASTE, 0, 0); break;
-    case erase: SendMessageW(box, WM_CLEAR, 0, 0); break;
-    case selectAll: SendMessageW(box, EM_SETSEL, 0, -1); break;
+    const UINT picked = pickFromItalianMenu(box, at);
+    if (picked == 0)
+        return 0;
+    switch (EditCommand(picked - 1)) {
+    case EditCommand::undo: SendMessageW(box, EM_UNDO, 0, 0); break;
+    case EditCommand::redo: break;
+    case EditCommand::cut: SendMessageW(box, WM_CUT, 0, 0); break;
+    case EditCommand::copy: SendMessageW(box, WM_COPY, 0, 0); break;
+    case EditCommand::paste: SendMessageW(box, WM_PASTE, 0, 0); break;
+    case EditCommand::erase: SendMessageW(box, WM_CLEAR, 0, 0); break;
+    case EditCommand::selectAll: SendMessageW(box, EM_SETSEL, 0, -1); break;
     }
     return 0;
 }
