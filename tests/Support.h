@@ -106,8 +106,8 @@ struct StoryPairName {
 // while it lives keeps its time by it.
 class ManualClock final : public tk::Clock {
 public:
-    ManualClock() { tk::useClock(*this); }
-    ~ManualClock() override { tk::useClock(tk::steadyClock()); }
+    ManualClock() { tk::useClock(this); }
+    ~ManualClock() override { tk::useClock(nullptr); }
 
     tk::TimePoint now() const override { return time; }
 

@@ -15,12 +15,18 @@ namespace {
 
 using Bytes = corpus::Bytes;
 
+std::optional<std::string> problemOf(const Bytes& file)
+{
+    tk::BmpHeader header;
+    return tk::weighBmp(file, header);
+}
+
 class OwnCorpus : public testing::TestWithParam<corpus::File> {};
 
 TEST_P(OwnCorpus, TheCheckLetsThroughExactlyTheFilesWeShow)
 {
     const corpus::File& file = GetParam();
-    const std::optional<std::string> problem = tk::bmpProblem(file.bytes);
+    const std::optional<std::string> problem = problemOf(file.bytes);
     EXPECT_EQ(!problem.has_value(), file.accepted) << problem.value_or("accepted");
 }
 
@@ -120,7 +126,7 @@ protected:
 TEST_F(BmpSuite, AcceptsEveryGoodFile)
 {
     for (const auto& entry : std::filesystem::directory_iterator(suite / "g"))
-        EXPECT_EQ(tk::bmpProblem(read(entry.path())), std::nullopt) << entry.path().filename();
+        EXPECT_EQ(problemOf(read(entry.path())), std::nullopt) << entry.path().filename();
 }
 
 TEST_F(BmpSuite, RefusesEveryBadFileButThoseWithOddDensities)
@@ -129,7 +135,7 @@ TEST_F(BmpSuite, RefusesEveryBadFileButThoseWithOddDensities)
     const std::set<std::string> harmless{"baddens1.bmp", "baddens2.bmp"};
     for (const auto& entry : std::filesystem::directory_iterator(suite / "b")) {
         const auto name = entry.path().filename().string();
-        EXPECT_EQ(tk::bmpProblem(read(entry.path())).has_value(), !harmless.count(name)) << name;
+        EXPECT_EQ(problemOf(read(entry.path())).has_value(), !harmless.count(name)) << name;
     }
 }
 
@@ -137,7 +143,7 @@ TEST_F(BmpSuite, WeighsEveryQuestionableFileWithoutCrashing)
 {
     int accepted = 0;
     for (const auto& entry : std::filesystem::directory_iterator(suite / "q"))
-        accepted += !tk::bmpProblem(read(entry.path())).has_value();
+        accepted += !problemOf(read(entry.path())).has_value();
     EXPECT_GT(accepted, 0);
 }
 

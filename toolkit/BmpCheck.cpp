@@ -209,7 +209,7 @@ std::optional<std::string> pixelsProblem(Bytes d, const BmpHeader& h)
     return std::nullopt;
 }
 
-std::optional<std::string> problem(Bytes d, BmpHeader& h)
+std::optional<std::string> weigh(Bytes d, BmpHeader& h)
 {
     if (auto why = parse(d, h))
         return why;
@@ -270,6 +270,8 @@ std::vector<std::uint8_t> unmasked(Bytes d, const BmpHeader& h)
 
 } // namespace
 
+std::optional<std::string> weighBmp(Bytes d, BmpHeader& h) { return weigh(d, h); }
+
 std::int64_t BmpHeader::colours() const
 {
     if (bitCount > 8)
@@ -283,20 +285,6 @@ std::uint64_t BmpHeader::tableEnd() const
     if (compression == bitfields)
         end = std::max<std::uint64_t>(end, 66);
     return end + std::uint64_t(colours()) * (headerSize == 12 ? 3 : 4);
-}
-
-std::optional<std::string> bmpProblem(Bytes d)
-{
-    BmpHeader h;
-    return problem(d, h);
-}
-
-std::optional<BmpHeader> bmpHeader(Bytes d)
-{
-    BmpHeader h;
-    if (parse(d, h))
-        return std::nullopt;
-    return h;
 }
 
 CheckedBmp checkBmp(const platform::PictureFile& file)
@@ -313,7 +301,7 @@ CheckedBmp checkBmp(const platform::PictureFile& file)
             throw PictureError(file.reportedAs, "il file non si può leggere");
         done += got;
     }
-    if (auto why = problem(bmp.bytes, bmp.header))
+    if (auto why = weighBmp(bmp.bytes, bmp.header))
         throw PictureError(file.reportedAs, *why);
     if (bmp.header.compression == BmpHeader::bitfields) {
         bmp.bytes = unmasked(bmp.bytes, bmp.header);

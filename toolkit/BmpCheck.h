@@ -60,12 +60,9 @@ struct CheckedBmp {
     std::vector<std::uint8_t> bytes; // the whole file
 };
 
-// Why these bytes are not a BMP file we show, in Italian; nothing if they are.
-std::optional<std::string> bmpProblem(std::span<const std::uint8_t> file);
-
-// What a file's headers say, read and not weighed: nothing where the bytes
-// cannot be read as BMP headers at all. The check starts from this.
-std::optional<BmpHeader> bmpHeader(std::span<const std::uint8_t> file);
+// The check itself: why these bytes are not a BMP file we show, in Italian;
+// nothing if they are, and then `header` holds what their headers say.
+std::optional<std::string> weighBmp(std::span<const std::uint8_t> file, BmpHeader& header);
 
 namespace platform {
 struct PictureFile;

@@ -11,14 +11,9 @@ public:
 };
 
 const SteadyClock steady;
-const Clock* current = &steady;
 
 } // namespace
 
-const Clock& steadyClock() { return steady; }
-
-const Clock& clock() { return *current; }
-
-void useClock(const Clock& clock) { current = &clock; }
+const Clock& clock() { return detail::chosenClock ? *detail::chosenClock : steady; }
 
 } // namespace tk

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where the windows' timers read the time. The program runs on the system's
 // steady clock; a test may put a clock of its own in its place and move it by
-// hand, so that minutes of game time pass without waiting for them.
+// hand, so that minutes of game time pass without waiting for them. What
+// only a test calls is written here inline, so that it is in no program that
+// does not call it.
 #pragma once
 
 #include <chrono>
@@ -16,14 +18,16 @@ public:
     virtual TimePoint now() const = 0;
 };
 
-// The system's steady clock, which the program runs on.
-const Clock& steadyClock();
+namespace detail {
+inline const Clock* chosenClock = nullptr; // none: the steady clock
+} // namespace detail
 
-// The clock in use: the steady clock unless useClock() said otherwise.
+// The clock in use: the system's steady clock unless useClock() said
+// otherwise.
 const Clock& clock();
 
 // Every window loaded from now on keeps its time by `clock`, which must
-// outlive them.
-void useClock(const Clock& clock);
+// outlive them; nullptr goes back to the steady clock.
+inline void useClock(const Clock* clock) { detail::chosenClock = clock; }
 
 } // namespace tk

@@ -202,7 +202,6 @@ void WindowCore::reap(WindowCore& window)
 
 void WindowCore::startTimers() { arm(); }
 
-TimePoint WindowCore::nextTick() const { return schedule.next(); }
 
 void WindowCore::arm()
 {

@@ -53,8 +53,10 @@ public:
     // did.
     bool closeOnDialogKey();
 
-    // When the next timer tick falls; TimePoint::max() with none.
-    TimePoint nextTick() const;
+    // When the next timer tick falls; TimePoint::max() with none. For a
+    // clock moved by hand: inline, so that it is in no program that does not
+    // call it.
+    TimePoint nextTick() const { return schedule.next(); }
     // Runs the ticks that are due by the clock: the native timer went off.
     void clockFired();
 

@@ -33,7 +33,7 @@
 #include <new>
 #include <span>
 
-#include "toolkit/BmpCheck.h"
+#include "../PlainHeader.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
             close(fd);
         }
         const std::span<const std::uint8_t> file(buffer.get(), size);
-        const std::optional<tk::BmpHeader> header = tk::bmpHeader(file);
+        const std::optional<tk::BmpHeader> header = plainHeader(file);
         if (!header || !header->plain())
             return QApplication::exit(1);
         QImage picture(int(header->width), int(header->height), QImage::Format_RGB32);

@@ -16,7 +16,7 @@
 #include <new>
 #include <span>
 
-#include "toolkit/BmpCheck.h"
+#include "../PlainHeader.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void OnTimer(HWND window)
         CloseHandle(f);
     }
     const std::span<const std::uint8_t> file(r.buffer.get(), size);
-    const std::optional<tk::BmpHeader> header = tk::bmpHeader(file);
+    const std::optional<tk::BmpHeader> header = plainHeader(file);
     HBITMAP picture = header && header->plain() ? convert(*header, file) : nullptr;
     if (!picture) {
         PostQuitMessage(1);
