@@ -8,7 +8,8 @@
 #include "Win32Handles.h"
 
 namespace tk {
-class CheckedBmp;
+struct CheckedBmp;
+struct Control;
 }
 
 namespace tk::win32 {
@@ -35,11 +36,23 @@ Bitmap decodedBitmap(const CheckedBmp& bmp);
 // clipped by the box; to screen readers an image named by its window text.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A subclass of the edit control: its line in the middle of its height, its
-// context menu in Italian whatever the system's language, its name for
-// screen readers, its caret resting after a while without typing. Its
-// reference data is the layout's Control, which outlives the window.
-LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control);
+// What a text box keeps: the edit control's own procedure, which it
+// subclasses the plain way, the layout's Control (which outlives the
+// window), and its caret's rest. The window owns it; the box reaches it
+// through its GWLP_USERDATA.
+struct TextBoxState {
+    WNDPROC edit = nullptr;
+    const Control* control = nullptr;
+    bool rests = false;           // the caret is drawn still
+    bool armed = false;           // the rest timer runs
+    bool inputSinceArmed = false; // a key or click came since it was armed
+    DWORD lastInput = 0;          // GetTickCount() then
+};
+
+// Makes an edit control the text box: its line in the middle of its height,
+// its context menu in Italian whatever the system's language, its name for
+// screen readers, its caret resting after a while without typing.
+void makeTextBox(HWND edit, TextBoxState& state);
 // The text box's timer that rests its caret; the edit control's own timers
 // have small numbers.
 constexpr UINT_PTR caretRestTimer = 0xC0FE;

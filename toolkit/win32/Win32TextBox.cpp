@@ -11,12 +11,19 @@
 #include "Win32Handles.h"
 #include "Win32Utf16.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 namespace tk::win32 {
 
 namespace {
+
+TextBoxState& stateOf(HWND box) { return *reinterpret_cast<TextBoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA)); }
+
+// What the edit control itself does with a message.
+LRESULT callEdit(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcW(stateOf(box).edit, box, message, wParam, lParam);
+}
 
 int textHeight(HWND box)
 {
@@ -33,7 +40,7 @@ int textHeight(HWND box)
 // client area, into margins the box paints itself.
 LRESULT OnCalcSize(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = DefSubclassProc(box, WM_NCCALCSIZE, wParam, lParam);
+    const LRESULT result = callEdit(box, WM_NCCALCSIZE, wParam, lParam);
     RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : *reinterpret_cast<RECT*>(lParam);
     const int spare = int(client.bottom - client.top) - textHeight(box);
     if (spare > 1) {
@@ -45,7 +52,7 @@ LRESULT OnCalcSize(HWND box, WPARAM wParam, LPARAM lParam)
 
 LRESULT OnNcPaint(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    DefSubclassProc(box, WM_NCPAINT, wParam, lParam); // the edge
+    callEdit(box, WM_NCPAINT, wParam, lParam); // the edge
     RECT window, client;
     GetWindowRect(box, &window);
     GetClientRect(box, &client);
@@ -65,14 +72,14 @@ LRESULT OnNcPaint(HWND box, WPARAM wParam, LPARAM lParam)
 // The margins are the box's too: a click there goes to the text.
 LRESULT OnNcHitTest(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT hit = DefSubclassProc(box, WM_NCHITTEST, wParam, lParam);
+    const LRESULT hit = callEdit(box, WM_NCHITTEST, wParam, lParam);
     return hit == HTNOWHERE ? HTCLIENT : hit;
 }
 
 // A new font, new margins.
 LRESULT OnSetFont(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = DefSubclassProc(box, WM_SETFONT, wParam, lParam);
+    const LRESULT result = callEdit(box, WM_SETFONT, wParam, lParam);
     SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return result;
 }
@@ -84,7 +91,7 @@ LRESULT OnGetObject(HWND box, WPARAM wParam, LPARAM lParam, const Control& contr
     if (!control.accessibleName.empty())
         if (const LRESULT object = answerGetObject(box, wParam, lParam, {0, wide(control.accessibleName), {}}))
             return object;
-    return DefSubclassProc(box, WM_GETOBJECT, wParam, lParam);
+    return callEdit(box, WM_GETOBJECT, wParam, lParam);
 }
 
 // The desktops stop a caret blinking after a while without typing, to save
@@ -94,8 +101,9 @@ LRESULT OnGetObject(HWND box, WPARAM wParam, LPARAM lParam, const Control& contr
 // blinks for ever, waking the program twice a second while a window waits.
 // So the box rests its caret itself: from the timeout after the last key or
 // click it hides the blinking caret, which stops its timer, and draws it
-// still in its place; the next key or click makes it blink again. Whether
-// it rests is the box's one piece of state, kept in its GWLP_USERDATA.
+// still in its place; the next key or click makes it blink again. The rest
+// timer is armed once for a burst of keys, not at each: when it goes off
+// after keys came, it waits out what is left of the timeout since the last.
 constexpr UINT windowsCaretTimeout = 5000; // ms, Windows' default
 // SPI_GETCARETTIMEOUT, which Windows 10 has from 1709 on and the headers
 // give only to programs built for it; older systems answer no.
@@ -107,7 +115,7 @@ UINT caretTimeout()
     return SystemParametersInfoW(getCaretTimeout, 0, &timeout, 0) ? timeout : windowsCaretTimeout;
 }
 
-bool caretRests(HWND box) { return GetWindowLongPtrW(box, GWLP_USERDATA) != 0; }
+bool caretRests(HWND box) { return stateOf(box).rests; }
 
 // Where the caret stands, as the edit control made it: the system's caret
 // width, a line of the box's font high.
@@ -130,20 +138,46 @@ void drawStillCaret(HWND box)
     FillRect(dc.get(), &caret, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
+void armRest(HWND box, UINT wait)
+{
+    TextBoxState& state = stateOf(box);
+    state.armed = SetTimer(box, caretRestTimer, wait, nullptr) != 0;
+    state.inputSinceArmed = false;
+}
+
+void disarmRest(HWND box)
+{
+    KillTimer(box, caretRestTimer);
+    stateOf(box).armed = false;
+}
+
+// A key or click, or the focus coming: the caret rests a timeout from now.
 void waitToRest(HWND box)
 {
+    TextBoxState& state = stateOf(box);
     const UINT timeout = caretTimeout();
-    if (timeout != INFINITE && GetFocus() == box)
-        SetTimer(box, caretRestTimer, timeout, nullptr);
+    if (timeout == INFINITE || GetFocus() != box)
+        return;
+    state.lastInput = GetTickCount();
+    if (state.armed)
+        state.inputSinceArmed = true;
+    else
+        armRest(box, timeout);
 }
 
 void rest(HWND box)
 {
-    KillTimer(box, caretRestTimer);
-    if (caretRests(box) || GetFocus() != box)
+    TextBoxState& state = stateOf(box);
+    if (state.armed && state.inputSinceArmed) {
+        const DWORD since = GetTickCount() - state.lastInput, timeout = caretTimeout();
+        if (since < timeout)
+            return armRest(box, timeout - since);
+    }
+    disarmRest(box);
+    if (state.rests || GetFocus() != box)
         return;
     HideCaret(box);
-    SetWindowLongPtrW(box, GWLP_USERDATA, 1);
+    state.rests = true;
     drawStillCaret(box);
 }
 
@@ -152,7 +186,7 @@ void blinkAgain(HWND box)
 {
     if (!caretRests(box))
         return;
-    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
+    stateOf(box).rests = false;
     RECT caret = caretPlace(box);
     RedrawWindow(box, &caret, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     ShowCaret(box);
@@ -161,15 +195,15 @@ void blinkAgain(HWND box)
 LRESULT OnInput(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     blinkAgain(box);
-    const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+    const LRESULT result = callEdit(box, message, wParam, lParam);
     waitToRest(box);
     return result;
 }
 
 LRESULT OnSetFocus(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = DefSubclassProc(box, WM_SETFOCUS, wParam, lParam); // a new caret, blinking
-    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
+    const LRESULT result = callEdit(box, WM_SETFOCUS, wParam, lParam); // a new caret, blinking
+    stateOf(box).rests = false;
     waitToRest(box);
     return result;
 }
@@ -177,10 +211,10 @@ LRESULT OnSetFocus(HWND box, WPARAM wParam, LPARAM lParam)
 // The edit control destroys its caret with the focus; the still one goes too.
 LRESULT OnKillFocus(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    KillTimer(box, caretRestTimer);
+    disarmRest(box);
     const bool rested = caretRests(box);
-    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
-    const LRESULT result = DefSubclassProc(box, WM_KILLFOCUS, wParam, lParam);
+    stateOf(box).rests = false;
+    const LRESULT result = callEdit(box, WM_KILLFOCUS, wParam, lParam);
     if (rested)
         InvalidateRect(box, nullptr, TRUE);
     return result;
@@ -189,14 +223,14 @@ LRESULT OnKillFocus(HWND box, WPARAM wParam, LPARAM lParam)
 LRESULT OnTimer(HWND box, WPARAM wParam, LPARAM lParam)
 {
     if (wParam != caretRestTimer)
-        return DefSubclassProc(box, WM_TIMER, wParam, lParam);
+        return callEdit(box, WM_TIMER, wParam, lParam);
     rest(box);
     return 0;
 }
 
 LRESULT OnPaint(HWND box, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = DefSubclassProc(box, WM_PAINT, wParam, lParam);
+    const LRESULT result = callEdit(box, WM_PAINT, wParam, lParam);
     if (caretRests(box))
         drawStillCaret(box);
     return result;
@@ -263,14 +297,14 @@ LRESULT OnContextMenu(HWND box, LPARAM lParam)
 
 } // namespace
 
-LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR control)
+LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_NCCALCSIZE: return OnCalcSize(hwnd, wParam, lParam);
     case WM_NCPAINT: return OnNcPaint(hwnd, wParam, lParam);
     case WM_NCHITTEST: return OnNcHitTest(hwnd, wParam, lParam);
     case WM_SETFONT: return OnSetFont(hwnd, wParam, lParam);
-    case WM_GETOBJECT: return OnGetObject(hwnd, wParam, lParam, *reinterpret_cast<const Control*>(control));
+    case WM_GETOBJECT: return OnGetObject(hwnd, wParam, lParam, *stateOf(hwnd).control);
     case WM_CONTEXTMENU: return OnContextMenu(hwnd, lParam);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -281,9 +315,14 @@ LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KILLFOCUS: return OnKillFocus(hwnd, wParam, lParam);
     case WM_TIMER: return OnTimer(hwnd, wParam, lParam);
     case WM_PAINT: return OnPaint(hwnd, wParam, lParam);
-    case WM_NCDESTROY: RemoveWindowSubclass(hwnd, TextBoxProc, 0); break;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return callEdit(hwnd, message, wParam, lParam);
+}
+
+void makeTextBox(HWND edit, TextBoxState& state)
+{
+    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    state.edit = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TextBoxProc)));
 }
 
 } // namespace tk::win32

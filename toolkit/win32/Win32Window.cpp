@@ -179,9 +179,11 @@ void Win32Window::createControls()
                                  reinterpret_cast<HMENU>(INT_PTR(id)), instance(), nullptr);
         if (!h)
             throw std::runtime_error("impossibile creare il controllo " + std::string(c.name));
-        Child& child = children.emplace_back(Child{h, place, nullptr});
-        if (c.kind == Kind::TextBox)
-            SetWindowSubclass(h, TextBoxProc, 0, reinterpret_cast<DWORD_PTR>(&c));
+        Child& child = children.emplace_back(Child{h, place, nullptr, nullptr});
+        if (c.kind == Kind::TextBox) {
+            child.text = std::make_unique<TextBoxState>(TextBoxState{.control = &c});
+            makeTextBox(h, *child.text);
+        }
         if (c.kind == Kind::PictureBox) {
             child.state = std::make_unique<PictureBoxState>(PictureBoxState{.ground = background.get()});
             SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(child.state.get()));

@@ -61,6 +61,7 @@ private:
         HWND hwnd;
         Twips place;                            // from the client area's corner, frames resolved
         std::unique_ptr<PictureBoxState> state; // picture boxes only
+        std::unique_ptr<TextBoxState> text;     // text boxes only
     };
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
