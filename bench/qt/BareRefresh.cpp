@@ -9,7 +9,8 @@
 // plain 24- or 32-bit pictures, as the game's are.
 // With --controls the window also has the rest of the pet window's
 // controls, Qt's own widgets as they come: a menu bar with two menus, five
-// buttons, a frame around the box and the speech line with a need in it.
+// buttons, a frame (an etched box) around the box and the speech line with
+// a need in it.
 // It tells what Qt itself costs for such a window, apart from the game.
 // Usage: bare-refresh [--controls] COUNT PERIOD FILE FILE
 #include <fcntl.h>
@@ -17,7 +18,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QGroupBox>
+#include <QFrame>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,7 +96,8 @@ int main(int argc, char** argv)
         bar->addMenu(QStringLiteral("Esci"))->addAction(QStringLiteral("Esci"));
         bar->addMenu(QStringLiteral("Informazioni"))->addAction(QStringLiteral("Informazioni sull' autore"));
         bar->setGeometry(0, 0, 551, 22);
-        auto* frame = new QGroupBox(&window);
+        auto* frame = new QFrame(&window);
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
         frame->setGeometry(120, 22, 425, 369);
         auto* speech = new QLineEdit(QStringLiteral("ho fame"), &window);
         speech->setGeometry(120, 22 + 376, 425, 33);

@@ -18,9 +18,11 @@ function(covarella_resources target)
     "${CMAKE_SOURCE_DIR}/assets/title.bmp;${CMAKE_SOURCE_DIR}/assets/about.bmp;${CMAKE_SOURCE_DIR}/assets/covarella.ico;${CMAKE_SOURCE_DIR}/assets/covarella.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
 endfunction()
 
-# Linked as the program ships: on its own, what it does not use dropped, and
-# stripped unless built for debugging. The benchmark's programs too, so that
-# they compare like with like.
+# Linked as the program ships: on its own, and stripped unless built for
+# debugging. The benchmark's programs too, so that they compare like with
+# like. --gc-sections drops little here: the unwinding tables keep every
+# function of an object file the link takes, so what the program must not
+# carry (the tests' clock, say) is written inline in the headers instead.
 function(covarella_link_as_shipped target)
   target_link_libraries(${target} PRIVATE standalone_runtime)
   # No time stamp in the PE header: the same sources give the same bytes.
