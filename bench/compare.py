@@ -245,6 +245,8 @@ def measure(build):
     yardstick = "bare-window-styled" if build.prefix else "bare-window"
     for warm in ([True, False] if build.prefix else [False]):
         build.keep_server(warm)
+        if warm:  # the first program on a new server boots Wine's own services: not timed
+            build.stop(build.first_paint(yardstick)[2])
         starts = {yardstick: [], "covarella": []}
         memory = {yardstick: [], "covarella": []}
         for _ in range(PAIRS):
