@@ -2,7 +2,7 @@
 # The Linux build's tests: every googletest case its own ctest entry, each in
 # a run folder of its own (in_run_folder.py); the real program on a private X
 # server; what ships, checked as a packager would.
-set(in_run_folder ${Python3_EXECUTABLE} ${e2e}/in_run_folder.py ${COVARELLA_BINDIR})
+set(in_run_folder ${in_the_runs_folder} ${Python3_EXECUTABLE} ${e2e}/in_run_folder.py ${COVARELLA_BINDIR})
 
 # The rules and the toolkit's core need no display: the package's build runs
 # them too (the headless label).

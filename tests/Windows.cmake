@@ -51,7 +51,7 @@ target_compile_definitions(win32_windows_test PRIVATE ${test_definitions})
 add_dependencies(win32_windows_test wine_prefixes) # its cases are listed under Wine once it is built
 # Every case its own ctest entry, run as on_desktop.py runs any program.
 set_target_properties(win32_windows_test PROPERTIES CROSSCOMPILING_EMULATOR
-  "${Python3_EXECUTABLE};${e2e}/on_desktop.py;${test_prefix};${PROJECT_SOURCE_DIR}/assets/pictures")
+  "${in_the_runs_folder};${Python3_EXECUTABLE};${e2e}/on_desktop.py;${test_prefix};${PROJECT_SOURCE_DIR}/assets/pictures")
 gtest_discover_tests(win32_windows_test DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${test_prefix}
   ENVIRONMENT_MODIFICATION ${runs_environment})
 
