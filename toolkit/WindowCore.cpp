@@ -14,8 +14,17 @@ namespace tk {
 
 namespace {
 
-std::vector<std::unique_ptr<WindowCore>> windowsLoaded;
-std::vector<std::unique_ptr<WindowCore>> windowsUnloaded; // waiting for the backend to remove them
+// The windows of the run. Never destroyed with the program's statics: a
+// run that ends as it should closes them first (Application's destructor),
+// and one that ends under the program, as Qt's does when the display goes,
+// must not have them call into a toolkit that is already gone.
+struct WindowLists {
+    std::vector<std::unique_ptr<WindowCore>> loaded;
+    std::vector<std::unique_ptr<WindowCore>> unloaded; // waiting for the backend to remove them
+};
+WindowLists& lists = *new WindowLists;
+std::vector<std::unique_ptr<WindowCore>>& windowsLoaded = lists.loaded;
+std::vector<std::unique_ptr<WindowCore>>& windowsUnloaded = lists.unloaded;
 
 std::unique_ptr<WindowCore> takeFrom(std::vector<std::unique_ptr<WindowCore>>& windows, const WindowCore& window)
 {

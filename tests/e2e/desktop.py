@@ -33,7 +33,8 @@ class Desktop:
         # Qt's run-time folder, which it would otherwise make in /tmp.
         self.env = dict(os.environ, DISPLAY=":%d" % number, XDG_RUNTIME_DIR=self.folder.folder("runtime", mode=0o700))
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.x = display.Display(":%d" % number)
+        self.name = ":%d" % number
+        self.x = display.Display(self.name)
         self.shots = self.folder.folder("shots")
 
     @staticmethod
@@ -60,10 +61,16 @@ class Desktop:
         raise RuntimeError("no free X display among :%d to :%d" % (DISPLAYS[0], DISPLAYS[-1]))
 
     def close(self):
-        self.x.close()
+        if self.xvfb.poll() is None:
+            self.x.close()
         self.xvfb.terminate()
         self.xvfb.wait()
         self.folder.close()
+
+    def lose(self):
+        """The X server ends under the programs on it, as at a log-out."""
+        self.xvfb.terminate()
+        self.xvfb.wait()
 
     def run(self, *args):
         return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30).stdout

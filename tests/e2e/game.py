@@ -3,6 +3,7 @@
 build's test says how to start its program and where its pictures are."""
 
 import os
+import re
 import time
 import unittest
 
@@ -119,6 +120,20 @@ class PetGameTests(PetGamePlayer):
         self.assertGreaterEqual(answered, 60, "the needs of ten minutes came and were answered")
         self.desktop.key("ctrl+e")
         self.assertEqual(program.wait(timeout=10), 0)
+
+    def test_a_display_lost_under_the_game_ends_it_with_status_1_and_a_word_naming_the_display(self):
+        for about in (False, True):
+            with self.subTest("with the about window up" if about else "with the pet window"):
+                if about:
+                    self.setUp()  # a desktop of its own
+                program, _ = self.hatch()
+                if about:
+                    self.desktop.click(*SPEECH_LINE)
+                    self.desktop.key("ctrl+a")
+                    self.assertTrue(self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore")))
+                self.desktop.lose()
+                self.assertEqual(program.wait(timeout=20), 1, "an exit, not a signal")
+                self.assertRegex(program.stderr.read(), re.escape(self.desktop.name) + r"\b")
 
     def test_closing_the_title_window_ends_the_program_without_the_pet_window(self):
         program, title = self.start()

@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "version.h"
@@ -57,10 +58,27 @@ private:
     mutable bool found = false;
 };
 
+// Qt ends the process itself, with exit(1), when the connection to the
+// display breaks under the event loop: the one way the program may end in
+// the middle of its run. The player is told which display went.
+bool running = false;
+
+void sayIfTheDisplayWent()
+{
+    if (!running)
+        return;
+    const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
+    const QByteArray display = wayland ? qgetenv("WAYLAND_DISPLAY") : qgetenv("DISPLAY");
+    std::fprintf(stderr, "Covarella: il collegamento con lo schermo \"%s\" si è interrotto; il gioco termina.\n",
+                 display.isEmpty() && wayland ? "wayland-0" : display.constData());
+}
+
 class QtRunTime final : public RunTime {
 public:
     QtRunTime()
     {
+        static const bool told = std::atexit(sayIfTheDisplayWent) == 0;
+        (void)told;
         QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
@@ -74,7 +92,13 @@ public:
 
     ~QtRunTime() override { QAccessible::removeFactory(qt::windowRole); }
 
-    int run() override { return QApplication::exec(); }
+    int run() override
+    {
+        running = true;
+        const int status = QApplication::exec();
+        running = false;
+        return status;
+    }
 
 private:
     // The program takes no command line: Qt sees only the program's name,
