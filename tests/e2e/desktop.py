@@ -25,9 +25,11 @@ DISPLAYS = list(range(100, 400))
 
 
 class Desktop:
-    def __init__(self, size="1280x1024"):
+    def __init__(self, size="1280x1024", window_manager=False):
         """A screen of `size` pixels; a denser screen needs more of them to
-        hold the same windows."""
+        hold the same windows. Bare, as the tests' screens mostly are, or with
+        a window manager (openbox) that frames, places and focuses windows as
+        players' desktops do."""
         self.folder = RunFolder("covarella-desktop-")
         self.xvfb, number = self._start_server(size)
         # Qt's run-time folder, which it would otherwise make in /tmp.
@@ -36,6 +38,21 @@ class Desktop:
         self.name = ":%d" % number
         self.x = display.Display(self.name)
         self.shots = self.folder.folder("shots")
+        self.manager = None
+        if window_manager:
+            home = dict(self.env, HOME=self.folder.folder("home"))  # for what it keeps of its own
+            self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=home, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
+            # Managing windows, once it frames one of the test's own.
+            root = self.x.screen().root
+            probe = root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+            probe.map()
+            self.x.flush()
+            framed = self.wait_for(lambda: probe.query_tree().parent != root)
+            probe.destroy()
+            self.x.flush()
+            if not framed:
+                raise RuntimeError("openbox did not start on %s" % self.name)
 
     @staticmethod
     def _start_server(size):
@@ -61,6 +78,9 @@ class Desktop:
         raise RuntimeError("no free X display among :%d to :%d" % (DISPLAYS[0], DISPLAYS[-1]))
 
     def close(self):
+        if self.manager:
+            self.manager.terminate()
+            self.manager.wait()
         if self.xvfb.poll() is None:
             self.x.close()
         self.xvfb.terminate()
@@ -88,6 +108,15 @@ class Desktop:
                 return found
             time.sleep(0.1)
         return what()
+
+    def focus_on(self, window):
+        """Moves the keyboard onto the window, as any program may."""
+        self.run("xdotool", "windowfocus", str(window))
+        time.sleep(0.2)
+
+    def focus(self):
+        """The window that has the keyboard."""
+        return int(self.run("xdotool", "getwindowfocus") or 0)
 
     def geometry(self, window):
         out = self.run("xdotool", "getwindowgeometry", "--shell", str(window))

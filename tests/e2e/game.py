@@ -135,6 +135,35 @@ class PetGameTests(PetGamePlayer):
                 self.assertEqual(program.wait(timeout=20), 1, "an exit, not a signal")
                 self.assertRegex(program.stderr.read(), re.escape(self.desktop.name) + r"\b")
 
+    def test_the_menus_shortcuts_work_after_the_about_window_however_the_keyboard_came_back(self):
+        # Another program moves the keyboard onto the pet window while the
+        # about window is up, as any client may.
+        for manager in (False, True):
+            with self.subTest("with a window manager" if manager else "on a bare X server"):
+                if manager:
+                    self.desktop = Desktop(window_manager=True)
+                    self.addCleanup(self.desktop.close)
+                program, title = self.start()
+                self.desktop.focus_on(title)
+                self.desktop.key("space")  # OK
+                pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
+                self.assertEqual(len(pet), 1, "the pet window")
+                self.desktop.focus_on(pet[0])
+                self.desktop.key("ctrl+a")
+                about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
+                self.assertEqual(len(about), 1, "Ctrl+A opens the about window")
+                self.desktop.focus_on(pet[0])
+                self.desktop.close_box(about[0])
+                self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
+                self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet[0]), "the pet window has the keys")
+                self.desktop.key("ctrl+a")
+                about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
+                self.assertEqual(len(about), 1, "Ctrl+A opens the about window again")
+                self.desktop.close_box(about[0])
+                self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
+                self.desktop.key("ctrl+e")
+                self.assertEqual(program.wait(timeout=10), 0, "Ctrl+E ends the game")
+
     def test_closing_the_title_window_ends_the_program_without_the_pet_window(self):
         program, title = self.start()
         self.desktop.close_box(title)

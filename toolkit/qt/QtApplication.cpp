@@ -88,6 +88,7 @@ public:
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);
         QApplication::installTranslator(&italian);
+        qt::followTheKeyboard();
     }
 
     ~QtRunTime() override { QAccessible::removeFactory(qt::windowRole); }

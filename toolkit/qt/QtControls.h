@@ -40,4 +40,10 @@ void holdPicture(QWidget* box, QImage picture);
 // picture too; null for any other object.
 QAccessibleInterface* pictureBoxAccessible(QObject* object);
 
+// Keeps Qt's active window where the X server sends the keys
+// (QtKeyboard.cpp): for the application object once, and after a modal
+// window closes.
+void followTheKeyboard();
+void activateWhereTheKeyboardIs();
+
 } // namespace tk::qt

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -242,18 +243,25 @@ void QtWindow::showNative()
 
 void QtWindow::runModal()
 {
-    // No transient parent: window managers would move the window over its
-    // parent, and its place on the screen is the layout's.
+    // A transient child of the window it was opened from: window managers
+    // and Wayland's compositors keep it above its owner, so that no click on
+    // the owner can hide it.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     top->setWindowModality(Qt::ApplicationModal);
+    if (previous) {
+        top->winId(); // the native window, which the hint belongs to
+        top->windowHandle()->setTransientParent(previous->windowHandle());
+    }
     show();
     QEventLoop loop;
     modalLoop = &loop;
     loop.exec();
     // This window may be gone by now: touch nothing of it. The window the
     // user came from gets the keyboard back.
-    if (previous && previous->isVisible())
+    if (previous && previous->isVisible()) {
         previous->activateWindow();
+        activateWhereTheKeyboardIs();
+    }
 }
 
 void QtWindow::hideNative()

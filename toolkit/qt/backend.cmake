@@ -5,11 +5,15 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_sources(toolkit PRIVATE
   toolkit/qt/QtApplication.cpp
   toolkit/qt/QtClientArea.cpp
+  toolkit/qt/QtKeyboard.cpp
   toolkit/qt/QtPictureBox.cpp
   toolkit/qt/QtPictureFiles.cpp
   toolkit/qt/QtTextBox.cpp
   toolkit/qt/QtWindow.cpp)
-target_link_libraries(toolkit PUBLIC Qt6::Widgets)
+# xcb: to ask the X server where the keyboard is, which Qt does not tell.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(toolkit PUBLIC Qt6::Widgets PRIVATE PkgConfig::xcb)
 # What the program carries inside: the title and about pictures, and the
 # window icon (the Windows build's, which Qt reads as it is).
 qt_add_resources(toolkit covarella_embedded
