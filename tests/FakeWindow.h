@@ -39,6 +39,7 @@ public:
     std::string focused;
     std::vector<std::string> renamed; // every name a screen reader was told of, in order
     bool onScreen = false;
+    bool asking = false; // for the player's attention
     bool removalAsked = false;
 
 protected:
@@ -49,6 +50,7 @@ protected:
     bool holdPlainPicture(std::size_t, const tk::CheckedBmp& bmp) override { return hold(bmp); }
     bool holdDecodedPicture(std::size_t, const tk::CheckedBmp& bmp) override { return hold(bmp); }
     void setAccessibleName(std::size_t, std::string_view name) override { renamed.emplace_back(name); }
+    void askForAttention(bool ask) override { asking = ask; }
     void focus(std::size_t i) override { focused = control(i).name; }
     bool hasFocus(std::size_t i) const override { return focused == control(i).name; }
     void showNative() override { onScreen = true; }

@@ -77,6 +77,28 @@ TEST_F(WindowCore, HidingAControlMovesTheKeyboardOnlyOffTheControlThatHadIt)
     }
 }
 
+// A need is written into the speech line and taken away once answered; a
+// pet window behind others asks to be looked at for as long as it shows.
+TEST_F(WindowCore, AWindowAsksForAttentionWhileItsTextBoxSaysSomething)
+{
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    const struct {
+        const char* story;
+        const char* control;
+        const char* text;
+        bool asking;
+    } steps[] = {
+        {"a need is written into the speech line", "testo", "ho fame", true},
+        {"a button's caption changes meanwhile", "pul3", "Dormi", true},
+        {"the need is answered", "testo", "", false},
+        {"a button's caption changes with the line empty", "pul3", "Dormire", false},
+    };
+    for (const auto& step : steps) {
+        window.setText(step.control, step.text);
+        EXPECT_EQ(window.asking, step.asking) << step.story;
+    }
+}
+
 TEST_F(WindowCore, RunsNoHandlerOnceItsWindowIsUnloadedOrTheProgramEnds)
 {
     FakeWindow& window = FakeWindow::load(Form2::layout);

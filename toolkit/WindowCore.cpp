@@ -126,7 +126,15 @@ void WindowCore::setVisible(std::string_view name, bool visible)
 
 std::string WindowCore::text(std::string_view name) const { return nativeText(indexOf(name)); }
 
-void WindowCore::setText(std::string_view name, std::string_view text) { setNativeText(indexOf(name), text); }
+void WindowCore::setText(std::string_view name, std::string_view text)
+{
+    const std::size_t i = indexOf(name);
+    setNativeText(i, text);
+    // What the program writes into a text box is said to the player: while
+    // it says something, a window behind others asks to be looked at.
+    if (control(i).kind == Kind::TextBox)
+        askForAttention(!text.empty());
+}
 
 void WindowCore::setPicture(std::string_view name, std::string_view rootRelativePath, std::string_view accessibleName)
 {

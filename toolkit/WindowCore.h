@@ -101,6 +101,11 @@ protected:
     virtual bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) = 0;
     // The name a screen reader gives the control; it tells them it changed.
     virtual void setAccessibleName(std::size_t control, std::string_view name) = 0;
+    // Asks the desktop, its quiet way, to show the player the window, unless
+    // it is the active one already; stops asking with false, and of itself
+    // once the window is activated. Never takes the keyboard, raises the
+    // window or makes a sound.
+    virtual void askForAttention(bool ask) = 0;
     virtual void focus(std::size_t control) = 0;
     virtual bool hasFocus(std::size_t control) const = 0;
     virtual void showNative() = 0;

@@ -83,6 +83,8 @@ class Desktop:
             self.manager.wait()
         if self.xvfb.poll() is None:
             self.x.close()
+            if getattr(self, "listener", None):
+                self.listener.close()
         self.xvfb.terminate()
         self.xvfb.wait()
         self.folder.close()
@@ -113,6 +115,31 @@ class Desktop:
         """Moves the keyboard onto the window, as any program may."""
         self.run("xdotool", "windowfocus", str(window))
         time.sleep(0.2)
+
+    def net_wm_state(self, window):
+        """The states the window manager gives the window: _NET_WM_STATE_HIDDEN and the like."""
+        prop = self.x.create_resource_object("window", window).get_full_property(
+            self.x.intern_atom("_NET_WM_STATE"), X.AnyPropertyType)
+        return [self.x.get_atom_name(a) for a in prop.value] if prop else []
+
+    def listen_for_state_requests(self):
+        """From now on, state_requests() gives what programs ask the window
+        manager of their windows' states, as they send it to the root."""
+        self.listener = display.Display(self.name)
+        self.listener.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.listener.flush()
+        self.requests = []
+
+    def state_requests(self, window):
+        """(action, state) for each request about the window so far: action
+        1 to add the state, 0 to remove it."""
+        names = {0: "remove", 1: "add", 2: "toggle"}
+        while self.listener.pending_events():
+            event = self.listener.next_event()
+            if event.type == X.ClientMessage and self.listener.get_atom_name(event.client_type) == "_NET_WM_STATE":
+                action, state = event.data[1][:2]
+                self.requests.append((event.window.id, names.get(action), self.listener.get_atom_name(state)))
+        return [(action, state) for w, action, state in self.requests if w == window]
 
     def focus(self):
         """The window that has the keyboard."""

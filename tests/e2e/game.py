@@ -164,6 +164,37 @@ class PetGameTests(PetGamePlayer):
                 self.desktop.key("ctrl+e")
                 self.assertEqual(program.wait(timeout=10), 0, "Ctrl+E ends the game")
 
+    def test_a_need_asks_for_attention_from_a_minimised_pet_window_and_takes_nothing(self):
+        # What the program asks of the window manager: on Linux the window
+        # manager then shows it as the window's state; Wine asks the same
+        # for the flashing task bar button, in a way openbox does not hear.
+        self.desktop = Desktop(window_manager=True)
+        self.addCleanup(self.desktop.close)
+        program, title = self.start()
+        self.desktop.focus_on(title)
+        self.desktop.key("space")  # OK
+        pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
+        opened = time.monotonic()
+        self.assertEqual(len(pet), 1, "the pet window")
+        pet = pet[0]
+        self.desktop.focus_on(pet)
+        self.desktop.key("Tab", "space")  # from the picture to Nascita: hatched
+        self.desktop.run("xdotool", "windowminimize", str(pet))
+        self.assertTrue(self.desktop.wait_for(lambda: "_NET_WM_STATE_HIDDEN" in self.desktop.net_wm_state(pet)))
+        self.desktop.listen_for_state_requests()
+        attention = "_NET_WM_STATE_DEMANDS_ATTENTION"
+        time.sleep(max(0.0, opened + 9.5 - time.monotonic()))
+        self.assertNotIn(("add", attention), self.desktop.state_requests(pet), "nothing asked before the need")
+        self.assertTrue(self.desktop.wait_for(lambda: ("add", attention) in self.desktop.state_requests(pet),
+                                              timeout=3), "hunger asks for attention")
+        self.assertIn("_NET_WM_STATE_HIDDEN", self.desktop.net_wm_state(pet), "still minimised")
+        self.assertNotEqual(self.desktop.focus(), pet, "the keyboard stays where it was")
+        self.desktop.run("xdotool", "windowactivate", str(pet))
+        self.assertTrue(self.desktop.wait_for(lambda: self.desktop.state_requests(pet)[-1] == ("remove", attention)),
+                        "seen: the window asks no more")
+        self.desktop.key("ctrl+e")
+        self.assertEqual(program.wait(timeout=10), 0)
+
     def test_closing_the_title_window_ends_the_program_without_the_pet_window(self):
         program, title = self.start()
         self.desktop.close_box(title)

@@ -41,9 +41,11 @@ void holdPicture(QWidget* box, QImage picture);
 QAccessibleInterface* pictureBoxAccessible(QObject* object);
 
 // Keeps Qt's active window where the X server sends the keys
-// (QtKeyboard.cpp): for the application object once, and after a modal
+// (QtDesktop.cpp): for the application object once, and after a modal
 // window closes.
 void followTheKeyboard();
 void activateWhereTheKeyboardIs();
+// The window asks for the player's attention, or stops asking.
+void askForAttention(QWidget* window, bool ask);
 
 } // namespace tk::qt

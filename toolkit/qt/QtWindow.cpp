@@ -56,6 +56,12 @@ protected:
         event->accept();
         owner.unload();
     }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            askForAttention(this, false); // seen
+        QWidget::changeEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         const int key = event->key();
@@ -90,6 +96,7 @@ protected:
     bool holdPlainPicture(std::size_t box, const CheckedBmp& bmp) override;
     bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) override;
     void setAccessibleName(std::size_t i, std::string_view name) override { widgets[i]->setAccessibleName(qs(name)); }
+    void askForAttention(bool ask) override { qt::askForAttention(top.get(), ask); }
     void focus(std::size_t i) override { widgets[i]->setFocus(Qt::OtherFocusReason); }
     bool hasFocus(std::size_t i) const override { return widgets[i]->hasFocus(); }
     void showNative() override;

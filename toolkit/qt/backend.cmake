@@ -5,7 +5,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_sources(toolkit PRIVATE
   toolkit/qt/QtApplication.cpp
   toolkit/qt/QtClientArea.cpp
-  toolkit/qt/QtKeyboard.cpp
+  toolkit/qt/QtDesktop.cpp
   toolkit/qt/QtPictureBox.cpp
   toolkit/qt/QtPictureFiles.cpp
   toolkit/qt/QtTextBox.cpp

@@ -525,9 +525,21 @@ void Win32Window::OnActivate(bool active)
         HWND focus = GetFocus();
         if (focus && GetParent(focus) == hwnd())
             lastFocus = focus;
-    } else if (lastFocus && IsWindow(lastFocus)) {
-        SetFocus(lastFocus);
+    } else {
+        askForAttention(false); // seen
+        if (lastFocus && IsWindow(lastFocus))
+            SetFocus(lastFocus);
     }
+}
+
+// The task bar button flashes, the window stays where it is; Windows stops
+// the flashing itself once the window comes to the foreground.
+void Win32Window::askForAttention(bool ask)
+{
+    if (ask && GetForegroundWindow() == hwnd())
+        return;
+    FLASHWINFO flash{sizeof flash, hwnd(), ask ? DWORD(FLASHW_TRAY | FLASHW_TIMERNOFG) : DWORD(FLASHW_STOP), 0, 0};
+    FlashWindowEx(&flash);
 }
 
 void Win32Window::OnDpiChanged(UINT newDpi, const RECT& suggested)

@@ -47,6 +47,7 @@ protected:
     bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) override;
     bool hold(std::size_t box, Bitmap picture);
     void setAccessibleName(std::size_t i, std::string_view name) override;
+    void askForAttention(bool ask) override;
     void focus(std::size_t i) override;
     bool hasFocus(std::size_t i) const override { return GetFocus() == children[i].hwnd; }
     void showNative() override;
