@@ -95,7 +95,7 @@ TEST_P(PlainPixels, ReachTheScreenEachInItsPlace)
 INSTANTIATE_TEST_SUITE_P(
     BmpCheck, PlainPixels,
     testing::Values(
-        corpus::Placed{"a game picture, bottom row first", {.width = 404, .height = 340}},
+        corpus::Placed{"a game picture, bottom row first", {.width = 407, .height = 343}},
         corpus::Placed{"a top-down 32-bit picture", {.width = 300, .height = -200, .bits = 32}},
         corpus::Placed{"rows of one pixel more than a multiple of four", {.width = 401, .height = 97}},
         corpus::Placed{"rows of two pixels more than a multiple of four", {.width = 402, .height = 9}},

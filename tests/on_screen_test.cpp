@@ -103,6 +103,35 @@ TEST_F(Look, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
     EXPECT_GT(brightness(shot.at(middleX, bottom)), ground) << "the box's bottom edge catches the light";
 }
 
+// The pet's pictures are drawn to the box's inside at 96 dpi, and the box's
+// border grows with the screen: at each whole scale the picture meets the
+// border on every side, its last column and row the inside's own, with no
+// ground between.
+TEST_F(Look, ThePetsPictureFillsItsBoxToTheBorder)
+{
+    const int dpi = desk->screenDpi();
+    if (dpi % 96 != 0)
+        GTEST_SKIP() << "at " << dpi << " dpi the picture is resampled: it may fall a pixel short";
+    Form2::show();
+    desk->click(Form2::layout, "pul4");
+    desk->focus(Form2::layout, "testo"); // no focus mark over the egg
+    const Shot egg = desk->pictureFile(pictureOnDisk(pet::Picture::uovo));
+    const Shot inside = desk->insideOf(Form2::layout, "img");
+    ASSERT_GT(inside.width, 0);
+    const struct {
+        const char* edge;
+        int x, y;
+    } edges[] = {{"the top of the last column", inside.width - 1, 0},
+                 {"the middle of the last column", inside.width - 1, inside.height / 2},
+                 {"the middle of the last row", inside.width / 2, inside.height - 1},
+                 {"the bottom right corner", inside.width - 1, inside.height - 1}};
+    for (const auto& e : edges) {
+        const int x = e.x * 96 / dpi, y = e.y * 96 / dpi; // the egg's pixel there
+        ASSERT_TRUE(x < egg.width && y < egg.height) << e.edge << " of the box shows ground, not the egg";
+        EXPECT_EQ(colour(inside.at(e.x, e.y)), colour(egg.at(x, y))) << e.edge << " of the box";
+    }
+}
+
 // Every picture at the screen's scale: a telling pixel of each sits where
 // the scale puts it.
 TEST_F(Look, EachPictureSitsWhereTheScreensScalePutsIt)

@@ -282,8 +282,8 @@ TEST_P(PlainPicture, LandsInTheBoxEachPixelInItsPlace)
 INSTANTIATE_TEST_SUITE_P(
     Win32, PlainPicture,
     testing::Values(
-        corpus::Placed{"a game picture, bottom row first", {.width = 404, .height = 340}},
-        corpus::Placed{"a top-down 24-bit picture", {.width = 404, .height = -340}},
+        corpus::Placed{"a game picture, bottom row first", {.width = 407, .height = 343}},
+        corpus::Placed{"a top-down 24-bit picture", {.width = 407, .height = -343}},
         corpus::Placed{"a 32-bit picture", {.width = 300, .height = 200, .bits = 32}},
         corpus::Placed{"rows padded to four bytes", {.width = 401, .height = 97}}),
     StoryName());

@@ -350,7 +350,7 @@ void savePng(Canvas& c, const std::vector<double>& alpha, const std::filesystem:
 
 // ----- the pet ---------------------------------------------------------------
 
-constexpr int petWidth = 404, petHeight = 340; // inside the picture box's border
+constexpr int petWidth = 407, petHeight = 343; // the picture box's inside at 96 dpi, which the picture fills
 
 const Rgb ink = hex(0x3B2A20);
 const Rgb feather = hex(0xFFD23F);

@@ -45,7 +45,7 @@ public:
     Box(QWidget* parent, QPoint at) : QWidget(parent)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(QRect(at, QSize(404, 340))); // the pet window's picture box
+        setGeometry(QRect(at, QSize(407, 343))); // the pet window's picture box
     }
     void hold(QImage picture)
     {

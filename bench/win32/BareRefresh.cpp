@@ -91,7 +91,7 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (refresh.held) {
         HDC memory = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(memory, refresh.held);
-        BitBlt(dc, 0, 0, 404, 340, memory, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, 407, 343, memory, 0, 0, SRCCOPY);
         SelectObject(memory, old);
         DeleteDC(memory);
     }
@@ -152,9 +152,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         for (int y : {24, 104, 184, 264, 344})
             child(L"BUTTON", L"Nascita", BS_PUSHBUTTON, 8, y, 81, 41);
         SetFocus(child(L"EDIT", L"ho fame", ES_CENTER | ES_AUTOHSCROLL | WS_BORDER, 120, 376, 425, 33));
-        refresh.box = child(L"BareRefreshBox", L"", 0, 128, 16, 404, 340);
+        refresh.box = child(L"BareRefreshBox", L"", 0, 128, 16, 407, 343);
     } else {
-        refresh.box = child(L"BareRefreshBox", L"", 0, 19, 53, 404, 340);
+        refresh.box = child(L"BareRefreshBox", L"", 0, 19, 53, 407, 343);
         child(L"BUTTON", L"OK", BS_PUSHBUTTON, 144, 400, 65, 30);
     }
     ShowWindow(window, show);

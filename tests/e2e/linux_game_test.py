@@ -2,11 +2,15 @@
 """The real Linux program, installed into a fresh prefix, played on Xvfb."""
 
 import os
+import re
 import subprocess
 import sys
+import time
 import unittest
 
-from game import NASCITA, PetGameTests
+from desktop import near
+from game import CHICK, EGG, NASCITA, SILVER, YELLOW, PetGameTests
+from wayland import Weston
 import guard
 from guard import RunFolder
 
@@ -67,6 +71,58 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         self.assertIn("\\covarella\\uovo.bmp", report)
         self.assertIn("la cartella del programma non si può trovare", report)
 
+    def test_on_wayland_the_about_window_stays_over_the_pet_window_when_the_player_clicks_it(self):
+        compositor = Weston(self.desktop)
+        self.addCleanup(compositor.close)
+        # The client's side of the protocol, which Wayland's library writes
+        # to standard error: into a file, for it never stops.
+        protocol = os.path.join(self.desktop.folder.path, "protocol.log")
+        with open(protocol, "w") as log:
+            program = subprocess.Popen([os.path.join(self.prefix, "bin", "covarella")],
+                                       env=dict(compositor.env, WAYLAND_DEBUG="client"), stdout=subprocess.DEVNULL,
+                                       stderr=log, preexec_fn=guard.dies_with_this_process)
+        self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
+        yellow = lambda r, g, b: (r, g, b) == YELLOW
+        self.assertTrue(self.desktop.wait_for(lambda: compositor.pixels("title").where(yellow), timeout=30),
+                        "the title window")
+        self.desktop.key("space")  # OK
+        silver = lambda r, g, b: (r, g, b) == SILVER
+        self.assertTrue(self.desktop.wait_for(lambda: compositor.pixels("pet").where(silver)), "the pet window")
+        opened = time.monotonic()
+        self.desktop.key("Tab", "space")  # Nascita
+        self.assertTrue(self.desktop.wait_for(lambda: compositor.pixels("egg").where(lambda *c: near(c, EGG, 8))),
+                        "the egg")
+        time.sleep(max(0.0, opened + 3.5 - time.monotonic()))
+        self.desktop.key("Tab")  # off the speech line: no caret blinking in the shots
+        before = compositor.pixels("chick")
+        self.assertTrue(before.where(lambda *c: near(c, CHICK, 8)), "the chick")
+
+        self.desktop.key("ctrl+a")
+        white = lambda r, g, b: (r, g, b) == (255, 255, 255)
+        about = self.desktop.wait_for(
+            lambda: [p for p in compositor.pixels("about").where(white) if before.at(*p) != (255, 255, 255)])
+        self.assertGreater(len(about), 10000, "the about window's white page")
+        shown = compositor.pixels("about")
+        left, top = min(x for x, _ in about), min(y for _, y in about)
+        right, bottom = max(x for x, _ in about), max(y for _, y in about)
+        outside = [(x, y) for x, y in shown.where(silver) if not (left <= x <= right and top <= y <= bottom)]
+        self.assertTrue(outside, "some of the pet window beside the about window")
+        self.desktop.click(*outside[len(outside) // 2])
+        time.sleep(1)
+        after = compositor.pixels("clicked")
+        covered = [p for p in about if after.at(*p) != (255, 255, 255)]
+        self.assertLess(len(covered), len(about) // 100, "the about window is still above the pet window")
+
+        program.kill()
+        program.wait()
+        with open(protocol) as log:
+            said = log.read()
+        self.assertNotIn("platform plugin", said, "Qt's own Wayland platform, not X's")
+        # Weston keeps a modal window above its owner even without it; other
+        # compositors go by the hint.
+        self.assertTrue(re.search(r"xdg_toplevel@\d+\.set_parent\(xdg_toplevel@\d+\)", said),
+                        "the about window is the pet window's child")
+
     def launch(self, with_pictures):
         if not with_pictures:
             self.folder.remove(os.path.join(self.prefix, "share", "covarella"))
@@ -74,7 +130,7 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         command = [os.path.join(self.prefix, "bin", "covarella")]
         if getattr(self, "hide_proc", False):
             command = ["unshare", "--mount", "--fork", "sh", "-c", 'mount -t tmpfs none /proc && exec "$0"'] + command
-        return subprocess.Popen(command, env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        return subprocess.Popen(command, env=getattr(self, "env", self.desktop.env), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 text=True, preexec_fn=guard.dies_with_this_process)
 
 

@@ -37,6 +37,21 @@ void paintAround(HWND box, HDC dc, RECT drawn, const PictureBoxState& state)
     }
 }
 
+// The box's sunken edge: one pixel wide at 96 dpi, and as wide as the
+// screen's scale makes a pixel, so that a picture drawn at the scale fills
+// the inside at every whole scale, as the box's outside grows with it.
+int edgeWidth(const PictureBoxState* state) { return state ? std::max(1, MulDiv(1, int(state->dpi), 96)) : 1; }
+
+void paintEdge(HWND box, int width)
+{
+    const WindowDC frame(box, WindowDC::wholeWindow);
+    RECT edge;
+    GetWindowRect(box, &edge);
+    OffsetRect(&edge, -edge.left, -edge.top);
+    for (int ring = 0; ring < width; ++ring)
+        DrawEdge(frame.get(), &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+}
+
 } // namespace
 
 Bitmap plainBitmap(const CheckedBmp& bmp)
@@ -87,7 +102,7 @@ RECT drawAtCorner(HDC dc, HBITMAP bitmap, UINT dpi)
 }
 
 // The picture box: the picture it holds at its own size in the top-left
-// corner, clipped by the box.
+// corner of its inside, clipped by the box, within a sunken edge.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* state = reinterpret_cast<PictureBoxState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -100,6 +115,15 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         EndPaint(hwnd, &paint);
         return 0;
     }
+    case WM_NCCALCSIZE: {
+        RECT* inside = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        const int edge = edgeWidth(state);
+        InflateRect(inside, -edge, -edge);
+        return 0;
+    }
+    case WM_NCPAINT:
+        paintEdge(hwnd, edgeWidth(state));
+        return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return 0;

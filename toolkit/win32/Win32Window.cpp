@@ -49,7 +49,7 @@ ControlClass classOf(Kind kind)
     case Kind::Button: return {WC_BUTTONW, 0, WS_TABSTOP | BS_PUSHBUTTON};
     case Kind::TextBox: return {WC_EDITW, WS_EX_CLIENTEDGE, WS_TABSTOP | ES_AUTOHSCROLL};
     case Kind::Frame: return {WC_BUTTONW, 0, WS_CLIPSIBLINGS | BS_GROUPBOX};
-    case Kind::PictureBox: return {pictureClass, WS_EX_STATICEDGE, WS_TABSTOP | WS_CLIPSIBLINGS};
+    case Kind::PictureBox: return {pictureClass, 0, WS_TABSTOP | WS_CLIPSIBLINGS}; // its edge its own
     }
     throw std::logic_error("tipo di controllo sconosciuto");
 }
@@ -210,16 +210,19 @@ void Win32Window::place()
     const LOGFONTW face = messageFont(dpi);
     Font next(CreateFontIndirectW(&face));
     for (const Child& c : children) {
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+        if (c.state) {
+            c.state->dpi = dpi; // before the box is placed: its edge grows with the scale
+            flags |= SWP_FRAMECHANGED;
+        }
         SetWindowPos(c.hwnd, nullptr, toPixels(c.place.left, dpi), toPixels(c.place.top, dpi),
-                     toPixels(c.place.width, dpi), toPixels(c.place.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+                     toPixels(c.place.width, dpi), toPixels(c.place.height, dpi), flags);
         SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
     }
     font = std::move(next); // the old one only once no control uses it
-    for (Child& c : children)
-        if (c.state) {
-            c.state->dpi = dpi;
+    for (const Child& c : children)
+        if (c.state)
             InvalidateRect(c.hwnd, nullptr, TRUE);
-        }
     InvalidateRect(hwnd(), nullptr, TRUE);
     fitClientArea();
 }
