@@ -38,6 +38,7 @@ public:
     std::vector<std::string> drawn; // the file name of every picture shown, in order
     std::string focused;
     std::vector<std::string> renamed; // every name a screen reader was told of, in order
+    std::vector<std::string> announced; // everything a screen reader was told to say, in order
     bool onScreen = false;
     bool asking = false; // for the player's attention
     bool removalAsked = false;
@@ -51,6 +52,7 @@ protected:
     bool holdDecodedPicture(std::size_t, const tk::CheckedBmp& bmp) override { return hold(bmp); }
     void setAccessibleName(std::size_t, std::string_view name) override { renamed.emplace_back(name); }
     void askForAttention(bool ask) override { asking = ask; }
+    void announce(std::string_view text) override { announced.emplace_back(text); }
     void focus(std::size_t i) override { focused = control(i).name; }
     bool hasFocus(std::size_t i) const override { return focused == control(i).name; }
     void showNative() override { onScreen = true; }

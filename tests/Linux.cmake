@@ -48,8 +48,11 @@ set_tests_properties(python_test_guard PROPERTIES LABELS headless)
 # the same program over AT-SPI, as a screen reader hears it.
 add_test(NAME linux_game_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/linux_game_test.py ${CMAKE_BINARY_DIR} -v)
 add_test(NAME linux_a11y_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/linux_a11y_test.py $<TARGET_FILE:covarella> -v)
+# And played by ear, with Orca speaking through speech-dispatcher.
+add_test(NAME linux_screen_reader_e2e COMMAND ${Python3_EXECUTABLE} ${e2e}/linux_screen_reader_test.py
+  $<TARGET_FILE:covarella> -v)
 set_tests_properties(linux_game_e2e PROPERTIES TIMEOUT 180)
-set_tests_properties(linux_a11y_e2e PROPERTIES TIMEOUT 120)
+set_tests_properties(linux_a11y_e2e linux_screen_reader_e2e PROPERTIES TIMEOUT 120)
 
 # What ships for Linux, checked as a packager would: they must report
 # nothing at all. Validation cannot reach the network here, so the

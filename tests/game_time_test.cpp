@@ -158,12 +158,15 @@ TEST(GameTime, DeathBySleepinessBringsTheChickBackAtOnce)
     EXPECT_EQ(game.line(), "ho fame") << "its needs resume: the hunger tick comes after the check";
 }
 
-TEST(GameTime, AScreenReaderHearsOfEachNewPictureButNotOfEachRedraw)
+TEST(GameTime, AScreenReaderHearsOfEachNewPictureAndEachNeedButNotOfEachRedraw)
 {
     Game game;
     game.at(1).click("pul4").at(10).click("pul2").at(20);
     EXPECT_EQ(game.window.renamed, (std::vector<std::string>{"Uovo", "Pulcino", "Pulcino che mangia", "Pulcino"}))
         << "the chick is redrawn every 3 s";
+    EXPECT_EQ(game.window.announced, (std::vector<std::string>{"Uovo", "Pulcino", "ho fame", "Pulcino che mangia",
+                                                               "Pulcino", "ho fame"}))
+        << "said wherever the keyboard is: hatched, the chick, hunger at 10 s, fed, the chick again, hunger at 20 s";
 }
 
 TEST(GameTime, WithNoPetHatchedTheFirstCheckLetsOneAppear)

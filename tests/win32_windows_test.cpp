@@ -26,9 +26,11 @@
 #include "PetWindowPlay.h"
 #include "ScreenScale.h"
 #include "Support.h"
+#include "pet/Pictures.h"
 #include "toolkit/Application.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Window.h"
+#include "toolkit/WindowCore.h"
 #include "toolkit/win32/Win32Controls.h"
 #include "toolkit/win32/Win32Dpi.h"
 #include "toolkit/win32/Win32Utf16.h"
@@ -327,6 +329,57 @@ TEST_F(Win32Windows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
     SetFocus(find(petWindow(), petControl("pul4")));
     SetFocus(line);
     EXPECT_EQ(seen(), blinking) << "the focus back, it blinks again";
+}
+
+// Windows' screen readers speak an alert wherever the focus is: each need
+// and each new picture raises one from an object of the alert role named by
+// what is to be said; a refresh that keeps the picture raises none.
+TEST_F(Win32Windows, EachNeedAndEachNewPictureRaisesAnAlertNamedInItalian)
+{
+    static std::vector<std::pair<long, std::string>>* alerts = nullptr;
+    std::vector<std::pair<long, std::string>> heard; // role and name of each alert's object
+    alerts = &heard;
+    HWINEVENTHOOK hook = SetWinEventHook(
+        EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr,
+        [](HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+            IAccessible* accessible = nullptr;
+            VARIANT self;
+            if (AccessibleObjectFromEvent(hwnd, object, child, &accessible, &self) != S_OK)
+                return;
+            BSTR name = nullptr;
+            VARIANT role;
+            VariantInit(&role);
+            accessible->get_accName(self, &name);
+            accessible->get_accRole(self, &role);
+            alerts->emplace_back(role.vt == VT_I4 ? role.lVal : 0, tk::win32::utf8(name ? name : L""));
+            SysFreeString(name);
+            accessible->Release();
+        },
+        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(hook);
+    auto pump = [] {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 200; Sleep(10)) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+        }
+    };
+    Form2::show();
+    tk::Window& pet = *tk::WindowCore::loadedWindows().front();
+    // A screen reader asks the alert's object what it says as the event
+    // reaches it, as the tests do: each step is heard before the next.
+    SendMessageW(find(petWindow(), petControl("pul4")), BM_CLICK, 0, 0); // Nascita: the egg
+    pump();
+    pet.setText("testo", "ho fame");
+    pump();
+    pet.setPicture("img", pet::picturePath(pet::Picture::uovo), pet::description(pet::Picture::uovo));
+    pump();
+    pet.setPicture("img", pet::picturePath(pet::Picture::morte), pet::description(pet::Picture::morte));
+    pump();
+    UnhookWinEvent(hook);
+    const std::vector<std::pair<long, std::string>> expected{
+        {ROLE_SYSTEM_ALERT, "Uovo"}, {ROLE_SYSTEM_ALERT, "ho fame"}, {ROLE_SYSTEM_ALERT, "Pulcino morto"}};
+    EXPECT_EQ(heard, expected) << "the egg, hunger, the egg again (no alert), the dead chick";
 }
 
 // The speech line's text sits in the middle of its height, as on Linux, and

@@ -130,10 +130,14 @@ void WindowCore::setText(std::string_view name, std::string_view text)
 {
     const std::size_t i = indexOf(name);
     setNativeText(i, text);
-    // What the program writes into a text box is said to the player: while
-    // it says something, a window behind others asks to be looked at.
-    if (control(i).kind == Kind::TextBox)
+    // What the program writes into a text box is said to the player: a
+    // screen reader speaks it wherever the keyboard is, and while it says
+    // something a window behind others asks to be looked at.
+    if (control(i).kind == Kind::TextBox) {
+        if (!text.empty())
+            announce(text);
         askForAttention(!text.empty());
+    }
 }
 
 void WindowCore::setPicture(std::string_view name, std::string_view rootRelativePath, std::string_view accessibleName)
@@ -146,10 +150,12 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
     if (!(bmp.header.plain() ? holdPlainPicture(box, bmp) : holdDecodedPicture(box, bmp)))
         throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
     // A box may be given the same picture again and again (a refresh every
-    // few seconds); a screen reader hears of it only when it changes.
+    // few seconds); a screen reader hears of it only when it changes, and
+    // then says it wherever the keyboard is.
     if (names[box] != accessibleName) {
         names[box] = accessibleName;
         setAccessibleName(box, accessibleName);
+        announce(accessibleName);
     }
 }
 

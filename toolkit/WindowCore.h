@@ -101,6 +101,9 @@ protected:
     virtual bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) = 0;
     // The name a screen reader gives the control; it tells them it changed.
     virtual void setAccessibleName(std::size_t control, std::string_view name) = 0;
+    // Tells a screen reader to say the text now, wherever the keyboard is
+    // and whatever key came last; nothing shows on the screen.
+    virtual void announce(std::string_view text) = 0;
     // Asks the desktop, its quiet way, to show the player the window, unless
     // it is the active one already; stops asking with false, and of itself
     // once the window is activated. Never takes the keyboard, raises the

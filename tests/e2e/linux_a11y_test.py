@@ -3,86 +3,17 @@
 session bus and an accessibility bus of the test's own, which it starts and
 stops by their process ids."""
 
-import ctypes
 import os
-import signal
 import subprocess
 import sys
 import time
 import unittest
 
+from a11y_bus import AccessibilityBus
 from desktop import Desktop
 import guard
-from guard import RunFolder
 
 PROGRAM = sys.argv.pop(1)
-
-
-class AccessibilityBus:
-    """A D-Bus session bus with the accessibility bus behind it, switched on
-    the way a screen reader switches it on."""
-
-    def __init__(self, display):
-        # The registry daemon is started detached; as a subreaper this
-        # process gets it back as a child, to stop and to reap.
-        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-        self.folder = RunFolder("covarella-a11y-")
-        os.environ["XDG_RUNTIME_DIR"] = self.folder.folder("runtime", mode=0o700)
-        # The desktop's settings, which the accessibility bus reads and
-        # writes, in the test's own folder rather than the home folder's.
-        os.environ["XDG_CONFIG_HOME"] = self.folder.folder("config")
-        os.environ["DISPLAY"] = display
-        self.session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                        preexec_fn=guard.dies_with_this_process)
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.stdout.readline().strip()
-        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                         start_new_session=True, stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
-        from gi.repository import Gio, GLib
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-        end = time.monotonic() + 10
-        while True:
-            try:
-                bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                              GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
-                              None, Gio.DBusCallFlags.NONE, 1000)
-                break
-            except GLib.Error:
-                if time.monotonic() > end:
-                    raise
-                time.sleep(0.1)
-
-    def close(self):
-        # Everything the launcher started is in its session: the bus behind
-        # it and the registry daemon.
-        started = [pid for pid in self._processes() if self._session_of(pid) == self.launcher.pid]
-        for pid in started + [self.session.pid]:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        for pid in started:
-            try:
-                os.waitpid(pid, 0)
-            except ChildProcessError:
-                pass
-        self.session.wait()
-        self.session.stdout.close()
-        self.folder.close()
-        left = [pid for pid in started if os.path.exists("/proc/%d" % pid)]
-        assert not left, "daemons outlived the test: %s" % left
-
-    @staticmethod
-    def _processes():
-        return [int(p) for p in os.listdir("/proc") if p.isdigit()]
-
-    @staticmethod
-    def _session_of(pid):
-        try:
-            with open("/proc/%d/stat" % pid) as stat:
-                return int(stat.read().rsplit(")", 1)[1].split()[3])
-        except (OSError, IndexError, ValueError):
-            return None
 
 
 class ScreenReader(unittest.TestCase):
@@ -179,7 +110,8 @@ class ScreenReader(unittest.TestCase):
         heard = self.listen(1)
         self.assertIn(("object:property-change:accessible-name", "image", "Uovo", None), heard)
         heard = self.listen(loaded + 10.8 - time.monotonic())
-        names = [name for kind, role, name, _ in heard if kind.startswith("object:property-change:accessible-name")]
+        names = [name for kind, role, name, _ in heard
+                 if kind.startswith("object:property-change:accessible-name") and role == "image"]
         self.assertEqual(names, ["Pulcino"], "the chick is redrawn every 3 s, but only its arrival is news")
         said = [(role, name, text) for kind, role, name, text in heard if kind.startswith("object:text-changed:insert")]
         self.assertEqual(said, [("text", "Il pulcino dice", "ho fame")], "the need, announced on the speech line")

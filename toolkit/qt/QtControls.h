@@ -40,6 +40,13 @@ void holdPicture(QWidget* box, QImage picture);
 // picture too; null for any other object.
 QAccessibleInterface* pictureBoxAccessible(QObject* object);
 
+// What a screen reader says at once, wherever the keyboard is
+// (QtAnnouncer.cpp), and what it is to screen readers: null for any other
+// object.
+QWidget* makeAnnouncer(QWidget* parent);
+void announce(QWidget* announcer, const QString& text);
+QAccessibleInterface* announcerAccessible(QObject* object);
+
 // Keeps Qt's active window where the X server sends the keys
 // (QtDesktop.cpp): for the application object once, and after a modal
 // window closes.

@@ -81,6 +81,8 @@ QAccessibleInterface* windowRole(const QString&, QObject* object)
 {
     if (auto* top = dynamic_cast<TopLevel*>(object))
         return new QAccessibleWidget(top, top->dialog ? QAccessible::Dialog : QAccessible::Window);
+    if (QAccessibleInterface* announcer = announcerAccessible(object))
+        return announcer;
     return pictureBoxAccessible(object);
 }
 
@@ -97,6 +99,7 @@ protected:
     bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) override;
     void setAccessibleName(std::size_t i, std::string_view name) override { widgets[i]->setAccessibleName(qs(name)); }
     void askForAttention(bool ask) override { qt::askForAttention(top.get(), ask); }
+    void announce(std::string_view text) override;
     void focus(std::size_t i) override { widgets[i]->setFocus(Qt::OtherFocusReason); }
     bool hasFocus(std::size_t i) const override { return widgets[i]->hasFocus(); }
     void showNative() override;
@@ -114,6 +117,7 @@ private:
     std::vector<QWidget*> widgets; // the layout's controls, in its order
     std::vector<QKeySequence> shortcuts; // of the menu items, for the text boxes to give way to
     QTimer* clock = nullptr;
+    QWidget* announcer = nullptr; // made at the first text to say
     QEventLoop* modalLoop = nullptr;
 };
 
@@ -239,6 +243,13 @@ bool QtWindow::holdDecodedPicture(std::size_t box, const CheckedBmp& bmp)
         return false;
     holdPicture(widgets[box], std::move(picture));
     return true;
+}
+
+void QtWindow::announce(std::string_view text)
+{
+    if (!announcer)
+        announcer = makeAnnouncer(top->findChild<QWidget*>(QStringLiteral("client")));
+    qt::announce(announcer, qs(text));
 }
 
 void QtWindow::showNative()

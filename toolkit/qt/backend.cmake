@@ -3,6 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 target_sources(toolkit PRIVATE
+  toolkit/qt/QtAnnouncer.cpp
   toolkit/qt/QtApplication.cpp
   toolkit/qt/QtClientArea.cpp
   toolkit/qt/QtDesktop.cpp

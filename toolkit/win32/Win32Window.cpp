@@ -25,6 +25,7 @@ namespace {
 
 constexpr wchar_t windowClass[] = L"CovarellaWindow";
 constexpr wchar_t pictureClass[] = L"CovarellaPicture";
+constexpr wchar_t announcerClass[] = L"CovarellaAnnouncer";
 constexpr UINT reapMessage = WM_APP + 1;
 constexpr UINT_PTR clockTimer = 1;
 constexpr int firstControlId = 100;
@@ -85,6 +86,21 @@ std::wstring menuCaption(const MenuItem& item)
     return caption;
 }
 
+// What a screen reader is told to say at once, wherever the focus is: an
+// object of the alert role whose name is the text, raising the alert event,
+// which Windows' screen readers speak for a window that has no focus as for
+// one that has it. It takes no room and paints nothing.
+LRESULT CALLBACK AnnouncerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETOBJECT) {
+        std::wstring text(GetWindowTextLengthW(hwnd) + 1, L'\0');
+        text.resize(GetWindowTextW(hwnd, text.data(), int(text.size())));
+        if (const LRESULT object = answerGetObject(hwnd, wParam, lParam, {ROLE_SYSTEM_ALERT, text, {}}))
+            return object;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 } // namespace
 
 Win32Window::Win32Window(const Layout& layout)
@@ -94,9 +110,8 @@ Win32Window::Win32Window(const Layout& layout)
 {
     static const bool registered = [] {
         registerClass(windowClass, WindowProc, LoadIconW(instance(), MAKEINTRESOURCEW(IDI_COVARELLA)));
-        // A DC of its own, kept from one refresh to the next, not one made
-        // and freed each time.
         registerClass(pictureClass, PictureProc, nullptr);
+        registerClass(announcerClass, AnnouncerProc, nullptr);
         return true;
     }();
     (void)registered;
@@ -533,6 +548,17 @@ void Win32Window::OnActivate(bool active)
         if (lastFocus && IsWindow(lastFocus))
             SetFocus(lastFocus);
     }
+}
+
+void Win32Window::announce(std::string_view text)
+{
+    if (!announcer) // a child window: it goes with the window
+        announcer = CreateWindowExW(0, announcerClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd(), nullptr,
+                                    instance(), nullptr);
+    if (!announcer)
+        return;
+    SetWindowTextW(announcer, wide(text).c_str());
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, announcer, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The task bar button flashes, the window stays where it is; Windows stops

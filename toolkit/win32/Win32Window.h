@@ -48,6 +48,7 @@ protected:
     bool hold(std::size_t box, Bitmap picture);
     void setAccessibleName(std::size_t i, std::string_view name) override;
     void askForAttention(bool ask) override;
+    void announce(std::string_view text) override;
     void focus(std::size_t i) override;
     bool hasFocus(std::size_t i) const override { return GetFocus() == children[i].hwnd; }
     void showNative() override;
@@ -88,6 +89,7 @@ private:
     Font font;
     Accelerators accelerators;
     HWND lastFocus = nullptr;
+    HWND announcer = nullptr; // a child, made at the first text to say
     UINT clockWait = 0; // of the clock's Windows timer; 0 while it is stopped
     std::vector<HWND> disabled; // by this window, while it is modal
     std::map<int, std::string_view> commands; // control and menu ids to names

@@ -1,0 +1,180 @@
+# SPDX-License-Identifier: MIT
+"""The real Linux program played by ear: Orca, the screen reader Debian's
+desktops ship, on a session bus and an accessibility bus of the test's own,
+speaking through speech-dispatcher into a file instead of a sound card. The
+player uses the keyboard alone; the test reads what was said. Every daemon
+it starts it stops by its process id, and Orca runs in a process namespace
+of its own, where it sees no other Orca of the same user to refuse to start
+beside, or to replace."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+from a11y_bus import AccessibilityBus
+from desktop import Desktop
+import guard
+
+PROGRAM = sys.argv.pop(1)
+
+
+class SpeechServer:
+    """speech-dispatcher whose one voice writes each utterance, with the
+    time it was said, as a line of a file."""
+
+    def __init__(self, folder):
+        config = folder.folder("speech")
+        self.spoken = os.path.join(folder.path, "spoken.txt")
+        self.socket = os.path.join(folder.path, "speech.sock")
+        with open(os.path.join(config, "speechd.conf"), "w") as conf:
+            conf.write('Timeout 0\nAudioOutputMethod "libao"\nDefaultLanguage "it"\n'
+                       'AddModule "file" "sd_generic" "file.conf"\nDefaultModule file\n')
+        with open(os.path.join(folder.folder(os.path.join("speech", "modules")), "file.conf"), "w") as conf:
+            conf.write('GenericExecuteSynth "printf \'%%s %%s\\\\n\' \\"$(date +%%s.%%N)\\" \\\'$DATA\\\' >> %s"\n'
+                       'GenericCmdDependency "sh"\nAddVoice "it" "female1" "it"\n'
+                       'GenericLanguage "it" "italian" "utf-8"\n' % self.spoken)
+        # Its sound library's null device: the voice itself writes nothing to it.
+        home = folder.folder("speech-home")
+        with open(os.path.join(home, ".libao"), "w") as libao:
+            libao.write("default_driver=null\n")
+        self.address = "unix_socket:" + self.socket
+        self.server = subprocess.Popen(
+            ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config, "--log-dir", folder.path,
+             "--communication-method", "unix_socket", "--socket-path", self.socket],
+            env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=guard.dies_with_this_process)
+        end = time.monotonic() + 10
+        while not os.path.exists(self.socket):
+            if time.monotonic() > end or self.server.poll() is not None:
+                raise RuntimeError("speech-dispatcher did not start")
+            time.sleep(0.1)
+
+    def said(self):
+        """(time, text) of everything said so far."""
+        if not os.path.exists(self.spoken):
+            return []
+        with open(self.spoken) as spoken:
+            return [(float(when), text) for when, _, text in (line.rstrip("\n").partition(" ") for line in spoken)]
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+
+
+class Orca:
+    def __init__(self, folder, speech):
+        self.process = subprocess.Popen(
+            ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "orca", "--user-prefs",
+             folder.folder("orca")], env=dict(os.environ, SPEECHD_ADDRESS=speech.address),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
+
+    def close(self):
+        # unshare waits out a polite signal; killed, it takes Orca with it,
+        # and with Orca, the first process of its namespace, go all of its own.
+        self.process.kill()
+        self.process.wait()
+
+
+class PlayedByEar(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists("/usr/bin/orca") or not os.path.exists("/usr/bin/speech-dispatcher"):
+            raise RuntimeError("Orca or speech-dispatcher is not installed: install Debian's orca and "
+                               "speech-dispatcher (scripts/install-deps linux-tests)")
+        # Each stopped, in the reverse order, even if a later one fails to start.
+        cls.desktop = Desktop()
+        cls.addClassCleanup(cls.desktop.close)
+        cls.bus = AccessibilityBus(cls.desktop.env["DISPLAY"])
+        cls.addClassCleanup(cls.bus.close)
+        cls.speech = SpeechServer(cls.bus.folder)
+        cls.addClassCleanup(cls.speech.close)
+        cls.orca = Orca(cls.bus.folder, cls.speech)
+        cls.addClassCleanup(cls.orca.close)
+        if not cls.heard_after(0, "Screen reader on", within=30):
+            raise RuntimeError("Orca did not start")
+
+    @classmethod
+    def heard_after(cls, since, text, within):
+        """The first utterance after `since` (a time.time()) that holds `text`,
+        waited for until `within` seconds after `since`, or after now if later."""
+        end = max(time.time(), since) + within
+        while True:
+            for when, said in cls.speech.said():
+                if when >= since and text in said:
+                    return when, said
+            if time.time() > end:
+                return None
+            time.sleep(0.05)
+
+    def hears(self, text, since, within=2.0, why=""):
+        heard = self.heard_after(since, text, within)
+        if not heard:
+            self.fail("%r was not said within %.0f s%s; Orca said after it: %s"
+                      % (text, within, " " + why if why else "",
+                         [said for when, said in self.speech.said() if when >= since]))
+        return heard[0]
+
+    def keys(self, *keys):
+        """Pressed as a player does; gives the time just before."""
+        now = time.time()
+        self.desktop.key(*keys)
+        return now
+
+    def test_a_game_played_by_ear_alone(self):
+        program = subprocess.Popen([PROGRAM], env=dict(os.environ, **self.desktop.env), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
+        self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
+        start = time.time()
+        self.hears("OK push button", start, within=30, why="(the title window)")
+        pressed = self.keys("space")
+        self.hears("Covarella frame", pressed, why="(the pet window)")
+        opened = time.time()
+        self.hears("Nessuna immagine image", pressed, why="(its first focus: the picture)")
+        pressed = self.keys("Tab")
+        self.hears("Nascita push button", pressed)
+        pressed = self.keys("space")
+        self.hears("Uovo", pressed, why="(hatched)")
+        self.hears("Pulcino", opened + 2.5, within=3, why="(the chick at the first refresh)")
+
+        # Hunger every 10 s: heard with the keyboard on the speech line,
+        # after Space; on a care button; on the picture.
+        self.hears("ho fame", opened + 9.5, within=3, why="(the keyboard on the speech line, after Space)")
+        self.keys("Tab", "Tab", "Tab", "Tab")  # Gioca, Dormire, Eutanasia, Mangiare
+        pressed = self.keys("space")
+        self.hears("Pulcino che mangia", pressed, why="(Mangiare answers, by the picture's new name)")
+        self.hears("ho fame", opened + 19.5, within=3, why="(the keyboard on Mangiare)")
+        self.keys("space")
+        time.sleep(max(0.0, opened + 25 - time.time()))
+        self.keys("Tab")  # onto the picture
+        self.hears("ho fame", opened + 29.5, within=3, why="(the keyboard on the picture)")
+        self.keys("shift+Tab", "shift+Tab")  # Mangiare, Eutanasia
+        pressed = self.keys("space")
+        self.hears("Pulcino morto", pressed, why="(Eutanasia)")
+
+        # The menu bar from the keyboard: Alt, the arrows and Return.
+        self.keys("alt")  # into the menu bar, on its first menu
+        pressed = self.keys("Return")
+        self.hears("Esci", pressed, why="(Alt, then Return, opens the first menu)")
+        self.keys("Escape", "Escape")
+        self.keys("alt", "Right")  # the next menu, Informazioni
+        pressed = self.keys("Return")
+        self.hears("Informazioni sull' autore", pressed, why="(its one item)")
+        pressed = self.keys("Return")
+        self.hears("Informazioni sull'autore", pressed, why="(the about window)")
+        pressed = self.keys("Escape")
+        self.hears("Covarella frame", pressed, why="(back in the pet window)")
+        self.keys("alt")
+        self.keys("Return")
+        self.keys("Return")  # Esci, the first menu's one item
+        self.assertEqual(program.wait(timeout=10), 0, "Esci from the keyboard ends the game")
+
+        # No refresh that keeps the chick speaks: between the first chick
+        # and hunger at 10 s, nothing at all.
+        quiet = [said for when, said in self.speech.said() if opened + 4 < when < opened + 9.5]
+        self.assertEqual(quiet, [], "the refreshes at 6 s and 9 s keep the picture")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// What a screen reader is told to say at once, wherever the keyboard is: an
+// object of the notification role that shows anew with each text. It takes
+// no room, no key and no click, and paints nothing.
+#include "QtControls.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace tk::qt {
+
+namespace {
+
+class Announcer final : public QWidget {
+public:
+    explicit Announcer(QWidget* parent) : QWidget(parent)
+    {
+        setGeometry(0, 0, 1, 1);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    // Screen readers speak a notification as it comes into view: Orca, the
+    // one Debian's desktops ship, says "notification" and then its name.
+    void say(const QString& text)
+    {
+        hide();
+        setAccessibleName(text);
+        show();
+    }
+};
+
+} // namespace
+
+QWidget* makeAnnouncer(QWidget* parent) { return new Announcer(parent); }
+
+void announce(QWidget* announcer, const QString& text) { static_cast<Announcer*>(announcer)->say(text); }
+
+QAccessibleInterface* announcerAccessible(QObject* object)
+{
+    if (auto* announcer = dynamic_cast<Announcer*>(object))
+        return new QAccessibleWidget(announcer, QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace tk::qt
