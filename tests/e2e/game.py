@@ -195,6 +195,29 @@ class PetGameTests(PetGamePlayer):
         self.desktop.key("ctrl+e")
         self.assertEqual(program.wait(timeout=10), 0)
 
+    def test_the_menu_bar_from_the_keyboard_alone(self):
+        # Alt, pressed and let go, moves into the menu bar, onto its first
+        # menu; the arrows go from menu to menu, Return opens and chooses.
+        program, title = self.start()
+        self.desktop.focus_on(title)
+        self.desktop.key("space")  # OK
+        pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
+        self.assertEqual(len(pet), 1, "the pet window")
+        self.desktop.focus_on(pet[0])
+        self.desktop.key("alt")
+        self.desktop.key("Right")
+        self.desktop.key("Return")
+        self.desktop.key("Return")
+        about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
+        self.assertEqual(len(about), 1, "Alt, Right, Return, Return: Informazioni, Informazioni sull' autore")
+        self.desktop.close_box(about[0])
+        self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
+        self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet[0]), "the pet window has the keys")
+        self.desktop.key("alt")
+        self.desktop.key("Return")
+        self.desktop.key("Return")
+        self.assertEqual(program.wait(timeout=10), 0, "Alt, Return, Return: Esci, Esci")
+
     def test_closing_the_title_window_ends_the_program_without_the_pet_window(self):
         program, title = self.start()
         self.desktop.close_box(title)

@@ -116,6 +116,15 @@ class PlayedByEar(unittest.TestCase):
                          [said for when, said in self.speech.said() if when >= since]))
         return heard[0]
 
+    def settle(self):
+        """Waits, as a player listens, until Orca has been quiet a moment."""
+        end = time.time() + 5
+        while time.time() < end:
+            said = self.speech.said()
+            if not said or time.time() - said[-1][0] > 0.7:
+                return
+            time.sleep(0.1)
+
     def keys(self, *keys):
         """Pressed as a player does; gives the time just before."""
         now = time.time()
@@ -153,22 +162,14 @@ class PlayedByEar(unittest.TestCase):
         pressed = self.keys("space")
         self.hears("Pulcino morto", pressed, why="(Eutanasia)")
 
-        # The menu bar from the keyboard: Alt, the arrows and Return.
-        self.keys("alt")  # into the menu bar, on its first menu
-        pressed = self.keys("Return")
-        self.hears("Esci", pressed, why="(Alt, then Return, opens the first menu)")
-        self.keys("Escape", "Escape")
-        self.keys("alt", "Right")  # the next menu, Informazioni
-        pressed = self.keys("Return")
-        self.hears("Informazioni sull' autore", pressed, why="(its one item)")
-        pressed = self.keys("Return")
+        # The about window, from its shortcut, and back.
+        self.settle()
+        pressed = self.keys("ctrl+a")
         self.hears("Informazioni sull'autore", pressed, why="(the about window)")
         pressed = self.keys("Escape")
         self.hears("Covarella frame", pressed, why="(back in the pet window)")
-        self.keys("alt")
-        self.keys("Return")
-        self.keys("Return")  # Esci, the first menu's one item
-        self.assertEqual(program.wait(timeout=10), 0, "Esci from the keyboard ends the game")
+        self.keys("ctrl+e")
+        self.assertEqual(program.wait(timeout=10), 0, "Ctrl+E ends the game")
 
         # No refresh that keeps the chick speaks: between the first chick
         # and hunger at 10 s, nothing at all.

@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QTranslator>
 
 #include <cstdio>
@@ -74,20 +73,6 @@ void sayIfTheDisplayWent()
                  display.isEmpty() && wayland ? "wayland-0" : display.constData());
 }
 
-// The platform's own style, but that Alt, pressed and let go, moves into
-// the menu bar, as on Windows: the menus' captions have no mnemonics, so
-// that is the keyboard's way to them.
-class MenuBarByAlt final : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override
-    {
-        if (hint == SH_MenuBar_AltKeyNavigation)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
-
 class QtRunTime final : public RunTime {
 public:
     QtRunTime()
@@ -103,7 +88,6 @@ public:
         // Qt forgets its factories with each application object.
         QAccessible::installFactory(qt::windowRole);
         QApplication::installTranslator(&italian);
-        QApplication::setStyle(new MenuBarByAlt); // the application's from here
         qt::followTheKeyboard();
     }
 
