@@ -65,6 +65,19 @@ class PetGamePlayer:
         self.assertEqual((x, y + h), (19, 53 + 413), "the client area sits under the menu bar")
         return program, opened
 
+    def open_pet_window_by_keys(self):
+        """Space on the title window's OK, the keyboard then given to the
+        pet window, wherever the window manager put them; gives the program,
+        the pet window and when it opened."""
+        program, title = self.start()
+        self.desktop.focus_on(title)
+        self.desktop.key("space")  # OK
+        pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
+        opened = time.monotonic()
+        self.assertEqual(len(pet), 1, "the pet window")
+        self.desktop.focus_on(pet[0])
+        return program, pet[0], opened
+
     def speech(self):
         self.desktop.click(*SPEECH_LINE)
         self.desktop.key("End", "shift+Home", "ctrl+c")
@@ -143,19 +156,14 @@ class PetGameTests(PetGamePlayer):
                 if manager:
                     self.desktop = Desktop(window_manager=True)
                     self.addCleanup(self.desktop.close)
-                program, title = self.start()
-                self.desktop.focus_on(title)
-                self.desktop.key("space")  # OK
-                pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
-                self.assertEqual(len(pet), 1, "the pet window")
-                self.desktop.focus_on(pet[0])
+                program, pet, _ = self.open_pet_window_by_keys()
                 self.desktop.key("ctrl+a")
                 about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
                 self.assertEqual(len(about), 1, "Ctrl+A opens the about window")
-                self.desktop.focus_on(pet[0])
+                self.desktop.focus_on(pet)
                 self.desktop.close_box(about[0])
                 self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
-                self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet[0]), "the pet window has the keys")
+                self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet), "the pet window has the keys")
                 self.desktop.key("ctrl+a")
                 about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
                 self.assertEqual(len(about), 1, "Ctrl+A opens the about window again")
@@ -170,14 +178,7 @@ class PetGameTests(PetGamePlayer):
         # for the flashing task bar button, in a way openbox does not hear.
         self.desktop = Desktop(window_manager=True)
         self.addCleanup(self.desktop.close)
-        program, title = self.start()
-        self.desktop.focus_on(title)
-        self.desktop.key("space")  # OK
-        pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
-        opened = time.monotonic()
-        self.assertEqual(len(pet), 1, "the pet window")
-        pet = pet[0]
-        self.desktop.focus_on(pet)
+        program, pet, opened = self.open_pet_window_by_keys()
         self.desktop.key("Tab", "space")  # from the picture to Nascita: hatched
         self.desktop.run("xdotool", "windowminimize", str(pet))
         self.assertTrue(self.desktop.wait_for(lambda: "_NET_WM_STATE_HIDDEN" in self.desktop.net_wm_state(pet)))
@@ -198,12 +199,7 @@ class PetGameTests(PetGamePlayer):
     def test_the_menu_bar_from_the_keyboard_alone(self):
         # Alt, pressed and let go, moves into the menu bar, onto its first
         # menu; the arrows go from menu to menu, Return opens and chooses.
-        program, title = self.start()
-        self.desktop.focus_on(title)
-        self.desktop.key("space")  # OK
-        pet = self.desktop.wait_for(lambda: [w for w in self.desktop.windows("Covarella") if w != title])
-        self.assertEqual(len(pet), 1, "the pet window")
-        self.desktop.focus_on(pet[0])
+        program, pet, _ = self.open_pet_window_by_keys()
         self.desktop.key("alt")
         self.desktop.key("Right")
         self.desktop.key("Return")
@@ -212,7 +208,7 @@ class PetGameTests(PetGamePlayer):
         self.assertEqual(len(about), 1, "Alt, Right, Return, Return: Informazioni, Informazioni sull' autore")
         self.desktop.close_box(about[0])
         self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
-        self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet[0]), "the pet window has the keys")
+        self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet), "the pet window has the keys")
         self.desktop.key("alt")
         self.desktop.key("Return")
         self.desktop.key("Return")
