@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 
 #include "FakeWindow.h"
 #include "Support.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dispatch.h"
+#include "toolkit/Failure.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/Form3.h"
@@ -97,6 +102,52 @@ TEST_F(WindowCore, AWindowAsksForAttentionWhileItsTextBoxSaysSomething)
         window.setText(step.control, step.text);
         EXPECT_EQ(window.asking, step.asking) << step.story;
     }
+}
+
+// A refresh gives the box the same picture every few seconds: only bytes
+// that differ from those of the picture it holds make a new image.
+TEST_F(WindowCore, APictureBoxIsGivenANewImageOnlyWhenThePicturesBytesDiffer)
+{
+    namespace fs = std::filesystem;
+    layOutPictures(ASSETS_DIR);
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    const fs::path chick = pictureOnDisk(pet::Picture::pulcino);
+    const auto rewrite = [&](const std::function<void(std::vector<char>&)>& change) {
+        std::ifstream in(chick, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        change(bytes);
+        std::ofstream(chick, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    };
+    const struct {
+        const char* story;
+        pet::Picture shown;
+        std::function<void()> before;
+        bool newImage;
+    } steps[] = {
+        {"the egg hatches", pet::Picture::uovo, [] {}, true},
+        {"the egg again", pet::Picture::uovo, [] {}, false},
+        {"the chick", pet::Picture::pulcino, [] {}, true},
+        {"the chick again", pet::Picture::pulcino, [] {}, false},
+        {"the chick again, its file's last byte one step off", pet::Picture::pulcino,
+         [&] { rewrite([](std::vector<char>& bytes) { ++bytes.back(); }); }, true},
+        {"the chick again, its file now the egg's", pet::Picture::pulcino,
+         [&] {
+             guard::remove(chick);
+             fs::copy_file(pictureOnDisk(pet::Picture::uovo), chick);
+         },
+         true},
+        {"the egg, whose bytes the box holds already", pet::Picture::uovo, [] {}, false},
+    };
+    for (const auto& step : steps) {
+        step.before();
+        const std::size_t before = window.drawn.size();
+        window.setPicture("img", pet::picturePath(step.shown), "Immagine");
+        EXPECT_EQ(window.drawn.size() - before, step.newImage ? 1u : 0u) << step.story;
+    }
+    guard::remove(chick);
+    EXPECT_THROW(window.setPicture("img", pet::picturePath(pet::Picture::pulcino), "Immagine"), tk::PictureError)
+        << "the same picture, its file gone, is reported: it is read every time";
 }
 
 TEST_F(WindowCore, RunsNoHandlerOnceItsWindowIsUnloadedOrTheProgramEnds)

@@ -53,7 +53,8 @@ bool raisesEvents(const Layout& layout, std::string_view name)
 
 Window& load(const Layout& layout) { return WindowCore::adopt(platform::createWindow(layout)); }
 
-WindowCore::WindowCore(const Layout& layout) : description(layout), time(clock()), schedule(time.now())
+WindowCore::WindowCore(const Layout& layout)
+    : description(layout), heldFiles(layout.controls.size()), time(clock()), schedule(time.now())
 {
     for (const Control& c : layout.controls)
         names.emplace_back(c.accessibleName);
@@ -146,12 +147,19 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
     if (control(box).kind != Kind::PictureBox)
         throw std::logic_error(std::string(name) + " non è un riquadro per immagini");
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
-    const CheckedBmp bmp = checkBmp(file);
-    if (!(bmp.header.plain() ? holdPlainPicture(box, bmp) : holdDecodedPicture(box, bmp)))
-        throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
-    // A box may be given the same picture again and again (a refresh every
-    // few seconds); a screen reader hears of it only when it changes, and
-    // then says it wherever the keyboard is.
+    CheckedBmp bmp = checkBmp(file);
+    // A box is mostly given the same picture again (a refresh every few
+    // seconds). The same file's bytes are the same pixels: they need no new
+    // image and no repaint, and a repaint would wake the program once more
+    // when the display says it reached the screen. The file is read all the
+    // same, so a picture that has gone or gone bad is reported at once.
+    if (bmp.bytes != heldFiles[box]) {
+        if (!(bmp.header.plain() ? holdPlainPicture(box, bmp) : holdDecodedPicture(box, bmp)))
+            throw PictureError(file.reportedAs, "il file non è un'immagine leggibile");
+        heldFiles[box] = std::move(bmp.bytes);
+    }
+    // A screen reader hears of the picture only when it changes, and then
+    // says it wherever the keyboard is.
     if (names[box] != accessibleName) {
         names[box] = accessibleName;
         setAccessibleName(box, accessibleName);

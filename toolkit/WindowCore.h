@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The part of a loaded window that is the same on every platform: its
 // controls found by name, the handlers bound to them, its timers' schedule,
-// the first focus, the one read of a picture file, and the list of
+// the first focus, the one read of a picture file and whether its picture
+// is new to the box, what a screen reader is told, and the list of
 // loaded windows with the rule that the last unload ends the program.
 // A backend derives from it and adds only what is native: creating the
 // window and its controls, showing and hiding them, one one-shot timer,
@@ -93,10 +94,11 @@ protected:
     virtual std::string nativeText(std::size_t control) const = 0;
     virtual void setNativeText(std::size_t control, std::string_view text) = 0;
     // Makes a checked picture into the picture box's own image, which the box
-    // then holds and shows in place of what it held; false, with the box
-    // unchanged, where the platform cannot make one. Plain pixels: an image
-    // of the header's size filled by copyPlain. Any other: through the
-    // platform's own decoder.
+    // then holds and shows in place of what it held (never a picture from
+    // the same bytes as the one it holds); false, with the box unchanged,
+    // where the platform cannot make one. Plain pixels: an image of the
+    // header's size filled by copyPlain. Any other: through the platform's
+    // own decoder.
     virtual bool holdPlainPicture(std::size_t box, const CheckedBmp& bmp) = 0;
     virtual bool holdDecodedPicture(std::size_t box, const CheckedBmp& bmp) = 0;
     // The name a screen reader gives the control; it tells them it changed.
@@ -130,6 +132,9 @@ private:
     Layout description;
     // What a screen reader calls each control now.
     std::vector<std::string> names;
+    // The file each picture box holds the picture of, byte for byte; empty
+    // for a box with none and for every other control.
+    std::vector<std::vector<std::uint8_t>> heldFiles;
     std::map<std::string, std::function<void()>, std::less<>> handlers;
     const Clock& time;
     Schedule schedule;

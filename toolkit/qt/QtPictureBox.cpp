@@ -10,7 +10,6 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-#include <cstring>
 #include <utility>
 
 #include "../BmpCheck.h"
@@ -35,12 +34,6 @@ public:
 
     void hold(QImage picture)
     {
-        // A window that refreshes its picture mostly gives the same one
-        // again: the same pixels need no repaint, and sparing it spares the
-        // program the X server's word that a repaint reached the screen,
-        // which would wake it.
-        if (samePixels(picture, held))
-            return;
         held = std::move(picture);
         update(contentsRect());
     }
@@ -78,18 +71,6 @@ protected:
     }
 
 private:
-    // The same pixels: byte for byte where both pictures are 32-bit ones,
-    // whose rows have no padding; two that differ only in the unused byte
-    // are then merely repainted. Qt's own comparison goes pixel by pixel to
-    // mask that byte off, several times slower.
-    static bool samePixels(const QImage& picture, const QImage& held)
-    {
-        if (picture.format() != QImage::Format_RGB32 || held.format() != QImage::Format_RGB32)
-            return picture == held;
-        return picture.size() == held.size() && picture.bytesPerLine() == held.bytesPerLine()
-            && std::memcmp(picture.constBits(), held.constBits(), std::size_t(picture.sizeInBytes())) == 0;
-    }
-
     QImage held; // null before the first picture
 };
 
