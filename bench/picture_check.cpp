@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "toolkit/BmpCheck.h"
+#include "toolkit/WindowCore.h"
 #include "toolkit/Platform.h"
 
 int main(int argc, char** argv)
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         std::size_t bytes = 0;
         for (int i = 0; i < rounds; ++i)
-            bytes += tk::checkBmp({entry.path().string(), entry.path().string()}).bytes.size();
+            bytes += tk::readPicture({entry.path().string(), entry.path().string()}).bytes.size();
         const std::chrono::duration<double, std::micro> each = (std::chrono::steady_clock::now() - start) / rounds;
         std::printf("%-14s %8zu bytes  %8.1f us to read and check\n", entry.path().filename().string().c_str(),
                     bytes / rounds, each.count());

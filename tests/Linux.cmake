@@ -12,7 +12,7 @@ gtest_discover_tests(rules_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless 
 # The three windows on Qt's offscreen platform; one process a test, for a
 # test may end the program.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-add_executable(qt_windows_test qt_windows_test.cpp on_screen_test.cpp)
+add_executable(qt_windows_test qt_windows_test.cpp QtDesk.cpp on_screen_test.cpp)
 target_link_libraries(qt_windows_test PRIVATE windows Qt6::Test GTest::gtest_main)
 target_compile_definitions(qt_windows_test PRIVATE ${test_definitions})
 set_target_properties(qt_windows_test PROPERTIES CROSSCOMPILING_EMULATOR "${in_run_folder}")
@@ -26,7 +26,7 @@ execute_process(COMMAND ${qmake} -query QT_INSTALL_TRANSLATIONS OUTPUT_VARIABLE 
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 add_test(NAME qt_texts_without_qts_catalogue
   COMMAND unshare --mount --fork sh -c "mount -t tmpfs none \"$0\" && exec \"$@\"" ${qt_translations}
-    ${in_run_folder} $<TARGET_FILE:qt_windows_test> --gtest_filter=Windows.QtsOwnTextsReadInItalian)
+    ${in_run_folder} $<TARGET_FILE:qt_windows_test> --gtest_filter=QtWindows.QtsOwnTextsReadInItalian)
 set_tests_properties(qt_texts_without_qts_catalogue PROPERTIES TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;COVARELLA_TEST_NO_CATALOGUE=1")
 

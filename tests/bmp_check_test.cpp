@@ -8,6 +8,8 @@
 #include "BmpCorpus.h"
 #include "Support.h"
 #include "toolkit/BmpCheck.h"
+#include "toolkit/PlainPixels.h"
+#include "toolkit/WindowCore.h"
 #include "toolkit/Failure.h"
 #include "toolkit/Platform.h"
 
@@ -40,7 +42,7 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
     std::ofstream(dir / "short.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 40);
 
-    const tk::CheckedBmp read = tk::checkBmp({(dir / "good.bmp").string(), "good"});
+    const tk::CheckedBmp read = tk::readPicture({(dir / "good.bmp").string(), "good"});
     EXPECT_EQ(read.bytes, good);
     const struct {
         const char* file;
@@ -48,7 +50,7 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     } refusals[] = {{"missing.bmp", "non esiste"}, {"a folder.bmp", "non è un file"}, {"short.bmp", "troncato"}};
     for (const auto& r : refusals) {
         try {
-            tk::checkBmp({(dir / r.file).string(), std::string("shown ") + r.file});
+            tk::readPicture({(dir / r.file).string(), std::string("shown ") + r.file});
             ADD_FAILURE() << r.file << " was accepted";
         } catch (const tk::PictureError& e) {
             EXPECT_EQ(e.file, std::string("shown ") + r.file);
@@ -76,7 +78,7 @@ TEST_P(PlainPixels, ReachTheScreenEachInItsPlace)
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
-    const tk::CheckedBmp bmp = tk::checkBmp({path.string(), "placed"});
+    const tk::CheckedBmp bmp = tk::readPicture({path.string(), "placed"});
     guard::remove(path);
     ASSERT_TRUE(bmp.header.plain());
     // Rows longer than the picture's, as a screen's may be: what lies beside

@@ -31,7 +31,7 @@
 
 #include "BmpCorpus.h"
 #include "BmpSuiteReferences.h"
-#include "Desk.h"
+#include "QtScreen.h"
 #include "ExpectedLayout.h"
 #include "PetWindowPlay.h"
 #include "ScreenScale.h"
@@ -49,8 +49,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace qtscreen;
 
-class Windows : public testing::Test {
+class QtWindows : public testing::Test {
 public:
     void SetUp() override
     {
@@ -58,71 +59,12 @@ public:
         layOutPictures(ASSETS_DIR);
     }
 
-    static QWidget* topLevel(const QString& title)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == title && !qobject_cast<QMessageBox*>(w))
-                return active(w);
-        return nullptr;
-    }
-
-    static QWidget* petWindow()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->findChild<QWidget*>("pul4"))
-                return active(w);
-        return nullptr;
-    }
-
-    // As the desktop would, make the newly shown window the active one.
-    static QWidget* active(QWidget* window)
-    {
-        if (window && !window->isActiveWindow()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        }
-        return window;
-    }
-
-    template <typename T = QWidget>
-    static T* control(QWidget* window, const char* name)
-    {
-        T* found = window->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    static QRect clientArea(QWidget* window)
-    {
-        QWidget* client = window->findChild<QWidget*>("client");
-        return {client->mapToGlobal(QPoint(0, 0)), client->size()};
-    }
-
-    static void click(QWidget* window, const char* button) { QTest::mouseClick(control(window, button), Qt::LeftButton); }
-
-    // What the picture box shows from the top-left corner of its inside, read
-    // from its pixels; the focus mark, drawn over the picture, is left out.
-    static QImage shownIn(QWidget* box, QSize size)
-    {
-        const bool focused = box->hasFocus();
-        box->clearFocus();
-        const QImage shown =
-            box->grab(QRect(box->contentsRect().topLeft(), size)).toImage().convertToFormat(QImage::Format_RGB32);
-        if (focused)
-            box->setFocus();
-        return shown;
-    }
-    static bool shows(QWidget* box, const QImage& picture)
-    {
-        return shownIn(box, picture.size()) == picture.convertToFormat(QImage::Format_RGB32);
-    }
-    static QImage file(pet::Picture picture) { return QImage(QString::fromStdString(pictureOnDisk(picture).string())); }
-
     tk::Application application;
 };
 
 PixelRect pixels(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
-TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
+TEST_F(QtWindows, ThePetWindowShowsEveryControlInItsPlaceAndState)
 {
     Form1::show();
     click(topLevel("Covarella"), "Command1");
@@ -175,7 +117,7 @@ TEST_F(Windows, ThePetWindowShowsEveryControlInItsPlaceAndState)
     expectPlace(pixels(control(pet, "pul4")->geometry()), petControl("pul4").place, "pul4 after resize");
 }
 
-TEST_F(Windows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
+TEST_F(QtWindows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
 {
     Form2::show();
     QMenuBar* bar = petWindow()->findChild<QMenuBar*>();
@@ -194,7 +136,7 @@ TEST_F(Windows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
     }
 }
 
-TEST_F(Windows, EveryWindowCarriesTheChicksIconTheRightWayUp)
+TEST_F(QtWindows, EveryWindowCarriesTheChicksIconTheRightWayUp)
 {
     Form1::show();
     const QIcon icon = topLevel("Covarella")->windowIcon();
@@ -205,7 +147,7 @@ TEST_F(Windows, EveryWindowCarriesTheChicksIconTheRightWayUp)
     EXPECT_EQ(qAlpha(chick.pixel(1, 30)), 0) << "the ground around the head";
 }
 
-TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
+TEST_F(QtWindows, TheTitleWindowHasItsPictureAndAFocusedOk)
 {
     Form1::show();
     QWidget* title = topLevel("Covarella");
@@ -221,7 +163,7 @@ TEST_F(Windows, TheTitleWindowHasItsPictureAndAFocusedOk)
     EXPECT_EQ(shot.pixelColor(380, 380), QColor(Qt::yellow)) << "the picture's yellow ground";
 }
 
-TEST_F(Windows, OkLeavesExactlyThePetWindow)
+TEST_F(QtWindows, OkLeavesExactlyThePetWindow)
 {
     Form1::show();
     click(topLevel("Covarella"), "Command1");
@@ -235,7 +177,7 @@ TEST_F(Windows, OkLeavesExactlyThePetWindow)
     EXPECT_NE(petWindow(), nullptr);
 }
 
-TEST_F(Windows, ClosingTheTitleWindowEndsTheProgramWithoutThePetWindow)
+TEST_F(QtWindows, ClosingTheTitleWindowEndsTheProgramWithoutThePetWindow)
 {
     Form1::show();
     bool petShown = false;
@@ -246,7 +188,7 @@ TEST_F(Windows, ClosingTheTitleWindowEndsTheProgramWithoutThePetWindow)
     EXPECT_FALSE(petShown);
 }
 
-TEST_F(Windows, ClosingThePetWindowEndsTheProgram)
+TEST_F(QtWindows, ClosingThePetWindowEndsTheProgram)
 {
     Form1::show();
     click(topLevel("Covarella"), "Command1");
@@ -255,7 +197,7 @@ TEST_F(Windows, ClosingThePetWindowEndsTheProgram)
     EXPECT_EQ(application.run(), 0);
 }
 
-TEST_F(Windows, CtrlEInTheSpeechLineEndsTheProgramWhileANeedShows)
+TEST_F(QtWindows, CtrlEInTheSpeechLineEndsTheProgramWhileANeedShows)
 {
     Form2::show();
     auto* line = control<QLineEdit>(petWindow(), "testo");
@@ -266,7 +208,7 @@ TEST_F(Windows, CtrlEInTheSpeechLineEndsTheProgramWhileANeedShows)
     EXPECT_EQ(application.run(), 0);
 }
 
-TEST_F(Windows, CtrlAInTheSpeechLineOpensTheAboutWindowModallyEveryTime)
+TEST_F(QtWindows, CtrlAInTheSpeechLineOpensTheAboutWindowModallyEveryTime)
 {
     Form2::show();
     QWidget* pet = petWindow();
@@ -292,7 +234,7 @@ TEST_F(Windows, CtrlAInTheSpeechLineOpensTheAboutWindowModallyEveryTime)
     }
 }
 
-TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
+TEST_F(QtWindows, ThePetWindowsButtonsPlayTheGame)
 {
     Form2::show();
     QWidget* pet = petWindow();
@@ -312,7 +254,7 @@ TEST_F(Windows, ThePetWindowsButtonsPlayTheGame)
     std::ofstream(pictureFolder() / "mangiare.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     click(pet, "pul2");
-    EXPECT_TRUE(shows(img, Windows::file(pet::Picture::mangiare)));
+    EXPECT_TRUE(shows(img, qtscreen::file(pet::Picture::mangiare)));
     const QColor ground = img->palette().color(img->backgroundRole());
     EXPECT_EQ(shownIn(img, QSize(3, 3)).pixelColor(2, 2), ground) << "the box's ground beside the small picture";
 
@@ -329,7 +271,7 @@ struct Broken {
     const char* reason;
 };
 
-class BrokenPicture : public Windows, public testing::WithParamInterface<Broken> {};
+class BrokenPicture : public QtWindows, public testing::WithParamInterface<Broken> {};
 
 TEST_P(BrokenPicture, IsReportedInItalianAndEndsTheProgramBeforeAnythingChanges)
 {
@@ -378,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
     StoryName());
 
 // Every file of the project's own corpus, through the real picture box.
-class OwnCorpusOnScreen : public Windows, public testing::WithParamInterface<corpus::File> {};
+class OwnCorpusOnScreen : public QtWindows, public testing::WithParamInterface<corpus::File> {};
 
 TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
 {
@@ -400,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Qt, OwnCorpusOnScreen, testing::ValuesIn(corpus::files(
 // report's text gives no menu: it is copied with the keys.) Run with the rest,
 // and again with Qt's Italian catalogue hidden from the program
 // (COVARELLA_TEST_NO_CATALOGUE).
-TEST_F(Windows, QtsOwnTextsReadInItalian)
+TEST_F(QtWindows, QtsOwnTextsReadInItalian)
 {
     const bool catalogue =
         QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm"));
@@ -417,7 +359,7 @@ TEST_F(Windows, QtsOwnTextsReadInItalian)
 // With nobody typing, the speech line's caret rests after a while, as the
 // desktops' carets do, so that the program does not wake for it; the next
 // key makes it blink again. (The rest's own wait is cut short here.)
-TEST_F(Windows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
+TEST_F(QtWindows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
 {
     const int blinking = QApplication::cursorFlashTime();
     ASSERT_GT(blinking, 0);
@@ -437,380 +379,4 @@ TEST_F(Windows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
     EXPECT_TRUE(rest->isActive());
 }
 
-// The screen as the Qt build shows it: places in Qt's device-independent
-// pixels, shots in the screen's own.
-class QtDesk final : public Desk {
-public:
-    QtDesk()
-    {
-        guard::remove(pictureFolder());
-        layOutPictures(ASSETS_DIR);
-    }
-
-    int layoutDpi() override { return 96; }
-    int screenDpi() override { return qRound(QGuiApplication::primaryScreen()->devicePixelRatio() * 96); }
-
-    PixelRect place(const tk::Layout& layout, std::string_view control) override
-    {
-        QWidget* client = clientOf(layout);
-        auto* w = client ? client->findChild<QWidget*>(QString::fromUtf8(control.data(), qsizetype(control.size())))
-                         : nullptr;
-        if (!w) {
-            ADD_FAILURE() << "no control " << control;
-            return {};
-        }
-        const QPoint at = w->mapTo(client, QPoint(0, 0));
-        return {at.x(), at.y(), w->width(), w->height()};
-    }
-
-    Shot shot(const tk::Layout& layout) override
-    {
-        QWidget* client = clientOf(layout);
-        return client ? shotOf(client->grab().toImage()) : Shot{};
-    }
-
-    Shot embedded(tk::EmbeddedPicture picture) override
-    {
-        return shotOf(QImage(picture == tk::EmbeddedPicture::title ? ":/covarella/title.bmp" : ":/covarella/about.bmp"));
-    }
-
-    Shot pictureFile(const std::filesystem::path& file) override
-    {
-        return shotOf(QImage(QString::fromStdString(file.string())));
-    }
-
-    Shot insideOf(const tk::Layout& layout, std::string_view box) override
-    {
-        QWidget* w = control(layout, box);
-        return w ? shotOf(w->grab(w->contentsRect()).toImage()) : Shot{};
-    }
-
-    void focus(const tk::Layout& layout, std::string_view name) override
-    {
-        // With the Tab key: Fusion marks the focus only once the keyboard has moved it.
-        QWidget* w = control(layout, name);
-        for (int i = 0; w && i < 10 && QApplication::focusWidget() != w; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), w) << "the focus on " << name;
-    }
-    bool hasFocus(const tk::Layout& layout, std::string_view name) override
-    {
-        QWidget* w = control(layout, name);
-        return w && QApplication::focusWidget() == w;
-    }
-
-    Shot shownIn(const tk::Layout& layout, std::string_view box, int width, int height) override
-    {
-        QWidget* w = control(layout, box);
-        return w ? shotOf(Windows::shownIn(w, QSize(width, height))) : Shot{};
-    }
-
-    Shot reference(const std::filesystem::path& png) override
-    {
-        const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_ARGB32);
-        Shot shot{image.width(), image.height(), {}};
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                shot.pixels.push_back(image.pixel(x, y));
-        return shot;
-    }
-
-    int howManyShow(const tk::Layout& layout) override
-    {
-        int shown = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            shown += w->isVisible() && isFor(w, layout);
-        return shown;
-    }
-    // A modal window blocks every other.
-    bool takesInput(const tk::Layout& layout) override
-    {
-        QWidget* client = find(layout);
-        QWidget* modal = QApplication::activeModalWidget();
-        return client && client->window()->isEnabled() && (!modal || modal == client->window());
-    }
-    void whenShown(const tk::Layout& layout, std::function<void()> then) override
-    {
-        struct Watch final : QObject {
-            const tk::Layout& layout;
-            std::function<void()> then;
-            Watch(const tk::Layout& layout, std::function<void()> then) : layout(layout), then(std::move(then)) {}
-            bool eventFilter(QObject* o, QEvent* e) override
-            {
-                if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
-                    && isFor(static_cast<QWidget*>(o), layout))
-                    then();
-                return false;
-            }
-        };
-        watches.push_back(std::make_unique<Watch>(layout, std::move(then)));
-        qApp->installEventFilter(watches.back().get());
-    }
-
-    Heard heard(const tk::Layout& layout, std::string_view name) override
-    {
-        QWidget* client = seen(layout);
-        QWidget* w = name.empty() ? (client ? client->window() : nullptr) : control(layout, name, toLookAt);
-        QAccessibleInterface* object = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
-        if (!object)
-            return {};
-        const std::map<QAccessible::Role, Role> roles{{QAccessible::Dialog, Role::dialog},
-                                                      {QAccessible::Window, Role::frame},
-                                                      {QAccessible::Graphic, Role::graphic},
-                                                      {QAccessible::EditableText, Role::text}};
-        const auto role = roles.find(object->role());
-        return {role == roles.end() ? Role::other : role->second, object->text(QAccessible::Name).toStdString(),
-                object->text(QAccessible::Description).toStdString()};
-    }
-    int caretIn(const tk::Layout& layout, std::string_view name) override
-    {
-        auto* box = qobject_cast<QLineEdit*>(control(layout, name, toLookAt));
-        return box ? box->cursorPosition() : -1;
-    }
-
-    std::size_t nativeObjects() override { return std::size_t(QApplication::allWidgets().size()); }
-    std::size_t openHandles() override
-    {
-        const auto open = std::filesystem::directory_iterator("/proc/self/fd");
-        return std::size_t(std::distance(std::filesystem::begin(open), std::filesystem::end(open)));
-    }
-    std::size_t heapBytes() override
-    {
-        const struct mallinfo2 heap = mallinfo2();
-        return heap.uordblks + heap.hblkhd; // in chunks, and in blocks of their own
-    }
-    void handlePending() override { QApplication::processEvents(); }
-
-    // Through the window system: the events come to the window, not to the
-    // widget, and Qt's modality decides whether it takes them.
-    void typeShortcut(const tk::Layout& layout, std::string_view name, char letter) override
-    {
-        if (QWidget* w = control(layout, name, toLookAt))
-            QTest::keyClick(w->window()->windowHandle(), Qt::Key(Qt::Key_A + (letter - 'A')), Qt::ControlModifier);
-    }
-    void clickWithTheMouse(const tk::Layout& layout, std::string_view button) override
-    {
-        if (QWidget* w = control(layout, button, toLookAt))
-            QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
-    }
-    void closeWithTheBox(const tk::Layout& layout) override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && isFor(w, layout))
-                w->close();
-    }
-    void soon(std::function<void()> then) override { QTimer::singleShot(20, std::move(then)); }
-    void pickMenuItem(const tk::Layout& layout, std::string_view item) override
-    {
-        QWidget* client = seen(layout);
-        for (QAction* action : client ? client->window()->findChildren<QAction*>() : QList<QAction*>())
-            if (action->text().remove('&').section('\t', 0, 0) == qs(item)) {
-                action->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no menu item " << item;
-    }
-    // Qt's own record of the active window, which the window system keeps.
-    std::shared_ptr<void> anotherProgramInFront() override
-    {
-        QApplication::setActiveWindow(nullptr);
-        EXPECT_EQ(QApplication::activeWindow(), nullptr);
-        return std::make_shared<int>(0);
-    }
-
-    void clickSoon(const tk::Layout& layout, std::string_view button) override
-    {
-        QTimer::singleShot(0, [this, &layout, button] { click(layout, button); });
-    }
-
-    Reported runThroughReports(const std::function<void()>& behindTheBox) override
-    {
-        Reported run;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                run.reports.push_back(box->text().toStdString());
-                // Selected and copied with the keyboard, as with the mouse.
-                QApplication::clipboard()->clear();
-                if (auto* text = box->findChild<QLabel*>("qt_msgbox_label")) {
-                    text->setFocus();
-                    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-                }
-                if (!run.copied)
-                    run.copied = QApplication::clipboard()->text().toStdString();
-                behindTheBox();
-                box->accept();
-            }
-        });
-        watch.start(10);
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-        const fs::path errors = guard::folder().freshFolder("stderr") / "stderr.txt";
-        std::fflush(stderr);
-        const int saved = dup(STDERR_FILENO);
-        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(file, STDERR_FILENO);
-        run.status = application.run();
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-        close(file);
-        run.standardError = takeFile(errors);
-        return run;
-    }
-    bool onScreen(const tk::Layout& layout, std::string_view name) override
-    {
-        QWidget* w = control(layout, name, toLookAt);
-        return w && !w->isHidden();
-    }
-    std::string textOf(const tk::Layout& layout, std::string_view name) override
-    {
-        auto* box = qobject_cast<QLineEdit*>(control(layout, name, toLookAt));
-        return box ? box->text().toStdString() : std::string();
-    }
-
-    void click(const tk::Layout& layout, std::string_view button) override
-    {
-        if (QWidget* w = control(layout, button))
-            QTest::mouseClick(w, Qt::LeftButton);
-    }
-
-    void press(const tk::Layout& layout, std::string_view control, Key key) override
-    {
-        QWidget* client = control.empty() ? clientOf(layout) : nullptr;
-        QWidget* focus = client ? client->window() : this->control(layout, control);
-        if (!focus)
-            return;
-        focus->setFocus();
-        QTest::keyClick(focus, key == Key::escape ? Qt::Key_Escape : key == Key::enter ? Qt::Key_Enter : Qt::Key_Return);
-        QApplication::processEvents();
-    }
-
-    void closeAll() override
-    {
-        tk::WindowCore::closeAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    void shortcut(const tk::Layout& layout, char letter) override
-    {
-        if (QWidget* client = clientOf(layout))
-            QTest::keyClick(client->window(), Qt::Key(Qt::Key_A + (letter - 'A')), Qt::ControlModifier);
-    }
-
-    int runWith(const std::function<void()>& inTheRun, std::chrono::milliseconds time, int status) override
-    {
-        QTimer::singleShot(0, inTheRun);
-        return runFor(time, status);
-    }
-
-    int runFor(std::chrono::milliseconds time, int status) override
-    {
-        QTimer::singleShot(time, [status] { QCoreApplication::exit(status); });
-        return application.run();
-    }
-
-    // A control of the pet window, for what only Qt can do to it.
-    static QWidget* petControl(Desk& desk, std::string_view name)
-    {
-        return static_cast<QtDesk&>(desk).control(Form2::layout, name);
-    }
-
-private:
-    enum Use { toActOn, toLookAt };
-    QWidget* control(const tk::Layout& layout, std::string_view name, Use use = toActOn)
-    {
-        QWidget* client = use == toActOn ? clientOf(layout) : seen(layout);
-        QWidget* found = client ? client->window()->findChild<QWidget*>(qs(name)) : nullptr;
-        if (!found)
-            ADD_FAILURE() << "no control " << name;
-        return found;
-    }
-    static QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-    // The client area of the window shown for `layout`: the one with its
-    // caption that holds its first control.
-    // To be acted on, it is made the active window, as the desktop does with
-    // a window just shown; to be looked at, it is found as it is.
-    static QWidget* clientOf(const tk::Layout& layout)
-    {
-        QWidget* client = seen(layout);
-        if (client)
-            Windows::active(client->window());
-        return client;
-    }
-    static QWidget* seen(const tk::Layout& layout)
-    {
-        QWidget* client = find(layout);
-        if (!client)
-            ADD_FAILURE() << "no window " << layout.caption << " on screen";
-        return client;
-    }
-    static QWidget* find(const tk::Layout& layout)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && isFor(w, layout))
-                return w->findChild<QWidget*>("client");
-        return nullptr;
-    }
-    static bool isFor(QWidget* window, const tk::Layout& layout)
-    {
-        return window->windowTitle() == qs(layout.caption) && !qobject_cast<QMessageBox*>(window)
-            && (layout.controls.empty() || window->findChild<QWidget*>(qs(layout.controls[0].name)));
-    }
-
-    std::vector<std::unique_ptr<QObject>> watches; // of whenShown, until the desk goes
-
-    static Shot shotOf(const QImage& image)
-    {
-        const QImage plain = image.convertToFormat(QImage::Format_RGB32);
-        Shot shot{plain.width(), plain.height(), {}};
-        for (int y = 0; y < plain.height(); ++y)
-            for (int x = 0; x < plain.width(); ++x)
-                shot.pixels.push_back(plain.pixel(x, y) & 0xFFFFFFu);
-        return shot;
-    }
-};
-
 } // namespace
-
-std::unique_ptr<Desk> makeDesk() { return std::make_unique<QtDesk>(); }
-
-std::vector<Repaint> repaints()
-{
-    return {
-            Repaint{"a Tab that brings the focus to the box",
-                    [](Desk& desk) {
-                        QWidget* box = QtDesk::petControl(desk, "img");
-                        for (int i = 0; i < 8 && QApplication::focusWidget() != box; ++i)
-                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                        EXPECT_EQ(QApplication::focusWidget(), box);
-                    }},
-            Repaint{"a click on the box",
-                    [](Desk& desk) { QTest::mouseClick(QtDesk::petControl(desk, "img"), Qt::LeftButton); }},
-            Repaint{"a click in the speech line while the box has the focus",
-                    [](Desk& desk) {
-                        QWidget* box = QtDesk::petControl(desk, "img");
-                        box->setFocus();
-                        QTest::mouseClick(QtDesk::petControl(desk, "testo"), Qt::LeftButton);
-                    }},
-            Repaint{"the about window opened and closed with the focus in the box",
-                    [](Desk& desk) {
-                        QWidget* box = QtDesk::petControl(desk, "img");
-                        box->setFocus();
-                        QTimer::singleShot(20, [] { Windows::topLevel("Informazioni sull'autore")->close(); });
-                        QTest::keyClick(QtDesk::petControl(desk, "testo")->window(), Qt::Key_A, Qt::ControlModifier);
-                    }},
-            Repaint{"the window resized", [](Desk& desk) {
-                        QWidget* pet = QtDesk::petControl(desk, "img")->window();
-                        pet->resize(pet->size() + QSize(60, 40));
-                    }},
-            Repaint{"the window minimised and restored",
-                    [](Desk& desk) {
-                        QWidget* pet = QtDesk::petControl(desk, "img")->window();
-                        pet->showMinimized();
-                        QApplication::processEvents();
-                        pet->showNormal();
-                    }},
-    };
-}

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Failure.h"
-#include "Platform.h"
 
 namespace tk {
 
@@ -220,54 +218,6 @@ std::optional<std::string> weigh(Bytes d, BmpHeader& h)
     return pixelsProblem(d, h);
 }
 
-void put(std::vector<std::uint8_t>& to, std::size_t at, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        to[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
-}
-
-// A checked file with pixels in colour masks, rewritten as plain 32-bit
-// pixels in the same row order, each channel scaled from its mask's width to
-// 8 bits.
-std::vector<std::uint8_t> unmasked(Bytes d, const BmpHeader& h)
-{
-    struct Channel {
-        std::uint32_t mask;
-        unsigned shift = 0;
-        std::uint32_t most = 0; // the mask's largest value, shifted down
-    };
-    Channel channels[3] = {{h.masks[0]}, {h.masks[1]}, {h.masks[2]}}; // red, green, blue
-    for (Channel& c : channels) {
-        while (!(c.mask >> c.shift & 1))
-            ++c.shift;
-        c.most = c.mask >> c.shift;
-    }
-    const std::uint32_t pixelBytes = std::uint32_t(h.width * h.height * 4), offset = 54;
-    std::vector<std::uint8_t> plain(offset + pixelBytes, 0);
-    plain[0] = 'B', plain[1] = 'M';
-    put(plain, 2, offset + pixelBytes, 4);
-    put(plain, 10, offset, 4);
-    put(plain, 14, 40, 4);
-    put(plain, 18, std::uint32_t(h.width), 4);
-    put(plain, 22, std::uint32_t(h.topDown ? -h.height : h.height), 4);
-    put(plain, 26, 1, 2);
-    put(plain, 28, 32, 2);
-    put(plain, 34, pixelBytes, 4);
-    std::uint8_t* out = plain.data() + offset;
-    for (std::int64_t y = 0; y < h.height; ++y) {
-        const Bytes row = d.subspan(h.pixelOffset + std::uint64_t(y) * h.rowBytes(), h.rowBytes());
-        for (std::int64_t x = 0; x < h.width; ++x, out += 4) {
-            const std::uint32_t value = h.bitCount == 16 ? u16(row, std::size_t(x) * 2) : u32(row, std::size_t(x) * 4);
-            for (int c = 0; c < 3; ++c) {
-                const Channel& ch = channels[2 - c]; // blue, green, red
-                const std::uint64_t level = (value & ch.mask) >> ch.shift;
-                out[c] = std::uint8_t((level * 255 + ch.most / 2) / ch.most);
-            }
-        }
-    }
-    return plain;
-}
-
 } // namespace
 
 std::optional<std::string> weighBmp(Bytes d, BmpHeader& h) { return weigh(d, h); }
@@ -285,45 +235,6 @@ std::uint64_t BmpHeader::tableEnd() const
     if (compression == bitfields)
         end = std::max<std::uint64_t>(end, 66);
     return end + std::uint64_t(colours()) * (headerSize == 12 ? 3 : 4);
-}
-
-CheckedBmp checkBmp(const platform::PictureFile& file)
-{
-    std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
-    // Headers and palette beside the largest picture we accept.
-    if (open->size() > std::uint64_t(maxPictureBytes) + 4096)
-        throw PictureError(file.reportedAs, "l'immagine è troppo grande");
-    CheckedBmp bmp;
-    bmp.bytes.resize(std::size_t(open->size()));
-    for (std::size_t done = 0; done < bmp.bytes.size();) {
-        const std::size_t got = open->read(bmp.bytes.data() + done, bmp.bytes.size() - done);
-        if (got == 0)
-            throw PictureError(file.reportedAs, "il file non si può leggere");
-        done += got;
-    }
-    if (auto why = weighBmp(bmp.bytes, bmp.header))
-        throw PictureError(file.reportedAs, *why);
-    if (bmp.header.compression == BmpHeader::bitfields) {
-        bmp.bytes = unmasked(bmp.bytes, bmp.header);
-        bmp.header = BmpHeader{};
-        parse(bmp.bytes, bmp.header);
-    }
-    return bmp;
-}
-
-void copyPlain(const BmpHeader& h, Bytes d, std::uint8_t* to, std::size_t stride)
-{
-    const std::size_t step = h.bitCount / 8;
-    for (std::int64_t y = 0; y < h.height; ++y) {
-        const std::int64_t inFile = h.topDown ? y : h.height - 1 - y;
-        const std::uint8_t* from = d.data() + h.pixelOffset + std::uint64_t(inFile) * h.rowBytes();
-        std::uint8_t* row = to + stride * std::size_t(y);
-        for (std::int64_t x = 0; x < h.width; ++x, from += step) {
-            const std::uint32_t pixel =
-                0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
-            std::memcpy(row + 4 * std::size_t(x), &pixel, 4);
-        }
-    }
 }
 
 } // namespace tk

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The check every picture passes before it is shown. The platforms' BMP
 // decoders trust the file: given one cut short, one that declares a gigantic
-// size, a FIFO or a PNG in disguise they show garbage, allocate without
-// bound, hang or crash. So a file is read whole (only if it is a regular file
-// of sane size), its headers parsed once into a BmpHeader, and the header's,
-// the palette's and the pixels' rules weighed against what the file holds.
-// Only a file that passes is shown: plain 24- and 32-bit pixels copied to the
-// screen's format by copyPlain, any other through the platform's decoder.
+// size or a PNG in disguise they show garbage, allocate without bound or
+// crash. So a file's headers are parsed once into a BmpHeader, and the
+// header's, the palette's and the pixels' rules weighed against what the
+// file holds. The file is read (whole, and only a regular file of sane size)
+// by the window core, and its pixels made plain in PlainPixels.h.
 #pragma once
 
 #include <cstddef>
@@ -51,10 +50,7 @@ struct BmpHeader {
     std::uint64_t tableEnd() const;
 };
 
-// A picture file that has passed the check, with its parsed headers. Pixels
-// in colour masks have been rewritten as plain 32-bit ones: the platforms'
-// decoders read unusual masks (3 bits of red, 10 of blue...) each its own
-// way, some wrongly; plain pixels they all read alike.
+// A picture file that has passed the check, with its parsed headers.
 struct CheckedBmp {
     BmpHeader header;
     std::vector<std::uint8_t> bytes; // the whole file
@@ -63,18 +59,5 @@ struct CheckedBmp {
 // The check itself: why these bytes are not a BMP file we show, in Italian;
 // nothing if they are, and then `header` holds what their headers say.
 std::optional<std::string> weighBmp(std::span<const std::uint8_t> file, BmpHeader& header);
-
-namespace platform {
-struct PictureFile;
-} // namespace platform
-
-// Reads a picture file whole and checks it. Throws PictureError naming
-// `file.reportedAs`, with the reason.
-CheckedBmp checkBmp(const platform::PictureFile& file);
-
-// A plain picture's pixels as the screens take them, 0xFFRRGGBB in four
-// bytes: the top row at `to`, each row below `stride` bytes after it. The
-// file must have passed the check, or be known to hold what `header` says.
-void copyPlain(const BmpHeader& header, std::span<const std::uint8_t> file, std::uint8_t* to, std::size_t stride);
 
 } // namespace tk

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The one failure the program can meet: a picture that cannot be loaded.
+// The failure a player can meet in play: a picture that cannot be loaded,
+// reported with the file and the reason. Whatever else fails (the system
+// refusing a window, say) is thrown as any standard exception, and the
+// dispatcher reports it as what it is.
 #pragma once
 
 #include <stdexcept>

@@ -9,6 +9,7 @@
 #include "Dispatch.h"
 #include "Failure.h"
 #include "Platform.h"
+#include "PlainPixels.h"
 
 namespace tk {
 
@@ -50,6 +51,27 @@ bool raisesEvents(const Layout& layout, std::string_view name)
 }
 
 } // namespace
+
+CheckedBmp readPicture(const platform::PictureFile& file)
+{
+    std::unique_ptr<platform::OpenFile> open = platform::openFile(file);
+    // Headers and palette beside the largest picture we accept.
+    if (open->size() > std::uint64_t(maxPictureBytes) + 4096)
+        throw PictureError(file.reportedAs, "l'immagine è troppo grande");
+    CheckedBmp bmp;
+    bmp.bytes.resize(std::size_t(open->size()));
+    for (std::size_t done = 0; done < bmp.bytes.size();) {
+        const std::size_t got = open->read(bmp.bytes.data() + done, bmp.bytes.size() - done);
+        if (got == 0)
+            throw PictureError(file.reportedAs, "il file non si può leggere");
+        done += got;
+    }
+    if (auto why = weighBmp(bmp.bytes, bmp.header))
+        throw PictureError(file.reportedAs, *why);
+    if (bmp.header.compression == BmpHeader::bitfields)
+        return unmasked(bmp);
+    return bmp;
+}
 
 Window& load(const Layout& layout) { return WindowCore::adopt(platform::createWindow(layout)); }
 
@@ -147,7 +169,7 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
     if (control(box).kind != Kind::PictureBox)
         throw std::logic_error(std::string(name) + " non è un riquadro per immagini");
     const platform::PictureFile file = platform::pictureFile(rootRelativePath);
-    CheckedBmp bmp = checkBmp(file);
+    CheckedBmp bmp = readPicture(file);
     // A box is mostly given the same picture again (a refresh every few
     // seconds). The same file's bytes are the same pixels: they need no new
     // image and no repaint, and a repaint would wake the program once more

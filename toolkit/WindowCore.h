@@ -29,6 +29,11 @@
 
 namespace tk {
 
+// The one read of a picture file: whole, checked, and with any bit-field
+// pixels made plain. Throws PictureError naming `file.reportedAs`, with the
+// reason.
+CheckedBmp readPicture(const platform::PictureFile& file);
+
 class WindowCore : public Window {
 public:
     ~WindowCore() override;

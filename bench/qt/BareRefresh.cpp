@@ -35,6 +35,7 @@
 #include <span>
 
 #include "../PlainHeader.h"
+#include "toolkit/PlainPixels.h"
 
 namespace {
 

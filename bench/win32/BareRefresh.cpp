@@ -17,6 +17,7 @@
 #include <span>
 
 #include "../PlainHeader.h"
+#include "toolkit/PlainPixels.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "../BmpCheck.h"
 #include "../Layout.h"
 
 class QAccessibleInterface;

@@ -12,7 +12,6 @@
 
 #include <utility>
 
-#include "../BmpCheck.h"
 
 namespace tk::qt {
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../Failure.h"
+#include "../PlainPixels.h"
 #include "../Platform.h"
 #include "../ToPixels.h"
 #include "../WindowCore.h"

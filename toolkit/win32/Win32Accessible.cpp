@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Windows' standard accessible object for a window, wrapped: every question
 // goes to it, but for the role, name and description of the window itself
-// where the program gives its own.
+// where the program gives its own; and the announcer.
 #include "Win32Accessible.h"
 
 #include <new>
@@ -203,6 +203,17 @@ LRESULT answerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam, const Annotatio
     const LRESULT answer = oleacc.answer(accessibleId(), wParam, annotated);
     annotated->Release(); // the answer holds its own reference
     return answer < 0 ? 0 : answer;
+}
+
+LRESULT CALLBACK AnnouncerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETOBJECT) {
+        std::wstring text(GetWindowTextLengthW(hwnd) + 1, L'\0');
+        text.resize(GetWindowTextW(hwnd, text.data(), int(text.size())));
+        if (const LRESULT object = answerGetObject(hwnd, wParam, lParam, {ROLE_SYSTEM_ALERT, text, {}}))
+            return object;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 } // namespace tk::win32

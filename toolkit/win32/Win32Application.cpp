@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "../Platform.h"
+#include "Win32MessageLoop.h"
 #include "Win32Utf16.h"
 #include "Win32Window.h"
 
@@ -29,10 +30,7 @@ public:
 
     int run() override
     {
-        MSG message{};
-        while (GetMessageW(&message, nullptr, 0, 0) > 0)
-            win32::dispatchMessage(message);
-        return int(message.wParam);
+        return *win32::runMessages([] { return true; });
     }
 };
 

@@ -3,7 +3,7 @@
 // the screen's scale, and a focus mark when it has the keyboard.
 #include "Win32Controls.h"
 
-#include "../BmpCheck.h"
+#include "../PlainPixels.h"
 #include "Win32Accessible.h"
 
 #include <algorithm>

@@ -17,6 +17,8 @@
 #include "Win32Accessible.h"
 #include "Win32Controls.h"
 #include "Win32Dpi.h"
+#include "Win32Menus.h"
+#include "Win32MessageLoop.h"
 #include "Win32Utf16.h"
 
 namespace tk::win32 {
@@ -78,29 +80,6 @@ void enableAgain(const std::vector<HWND>& windows)
             EnableWindow(h, TRUE);
 }
 
-std::wstring menuCaption(const MenuItem& item)
-{
-    std::wstring caption = wide(item.caption);
-    if (item.ctrlKey)
-        caption += L"\tCtrl+" + std::wstring(1, wchar_t(item.ctrlKey));
-    return caption;
-}
-
-// What a screen reader is told to say at once, wherever the focus is: an
-// object of the alert role whose name is the text, raising the alert event,
-// which Windows' screen readers speak for a window that has no focus as for
-// one that has it. It takes no room and paints nothing.
-LRESULT CALLBACK AnnouncerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_GETOBJECT) {
-        std::wstring text(GetWindowTextLengthW(hwnd) + 1, L'\0');
-        text.resize(GetWindowTextW(hwnd, text.data(), int(text.size())));
-        if (const LRESULT object = answerGetObject(hwnd, wParam, lParam, {ROLE_SYSTEM_ALERT, text, {}}))
-            return object;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 } // namespace
 
 Win32Window::Win32Window(const Layout& layout)
@@ -125,7 +104,9 @@ Win32Window::Win32Window(const Layout& layout)
                                      + "\"");
     }
 
-    OwnedMenu bar = createMenus();
+    MenuBar menus = makeMenuBar(layout, firstMenuId, commands);
+    accelerators = std::move(menus.accelerators);
+    OwnedMenu& bar = menus.bar;
     const Twips& client = layout.client;
     const int left = toPixels(client.left, dpi), top = toPixels(client.top, dpi);
     const RECT outer = frameFor({left, top, left + toPixels(client.width, dpi), top + toPixels(client.height, dpi)},
@@ -141,39 +122,6 @@ Win32Window::Win32Window(const Layout& layout)
     createControls();
     place();
     startTimers();
-}
-
-OwnedMenu Win32Window::createMenus()
-{
-    if (layout().menus.empty())
-        return nullptr;
-    const auto failed = [] { return std::runtime_error("impossibile creare i menu della finestra"); };
-    OwnedMenu bar(CreateMenu());
-    if (!bar)
-        throw failed();
-    std::vector<ACCEL> keys;
-    int id = firstMenuId;
-    for (const Menu& menu : layout().menus) {
-        OwnedMenu dropDown(CreatePopupMenu());
-        if (!dropDown)
-            throw failed();
-        for (const MenuItem& item : menu.items) {
-            if (!AppendMenuW(dropDown.get(), MF_STRING, id, menuCaption(item).c_str()))
-                throw failed();
-            if (item.ctrlKey)
-                keys.push_back({FVIRTKEY | FCONTROL, WORD(item.ctrlKey), WORD(id)});
-            commands.emplace(id++, item.name);
-        }
-        if (!AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown.get()), wide(menu.caption).c_str()))
-            throw failed();
-        dropDown.release(); // the bar's now
-    }
-    if (!keys.empty()) {
-        accelerators.reset(CreateAcceleratorTableW(keys.data(), int(keys.size())));
-        if (!accelerators)
-            throw failed();
-    }
-    return bar;
 }
 
 void Win32Window::createControls()
@@ -352,15 +300,8 @@ void Win32Window::runModal()
         SetWindowLongPtrW(hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(from));
     show();
     const std::weak_ptr<const void> alive = lifeline();
-    MSG message;
-    while (!alive.expired() && isLoaded() && !ending()) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            PostQuitMessage(int(message.wParam)); // for the loop outside
-            break;
-        }
-        dispatchMessage(message);
-    }
+    if (const std::optional<int> status = runMessages([&] { return !alive.expired() && isLoaded() && !ending(); }))
+        PostQuitMessage(*status); // for the loop outside
     // This window may be gone by now: touch nothing of it.
     enableAgain(disabledHere);
     if (IsWindow(from)) {
@@ -577,30 +518,6 @@ void Win32Window::OnDpiChanged(UINT newDpi, const RECT& suggested)
     SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     place();
-}
-
-namespace {
-
-bool isInput(UINT message)
-{
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
-        || (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
-}
-
-} // namespace
-
-void dispatchMessage(MSG& message)
-{
-    Win32Window* window = Win32Window::owning(message.hwnd);
-    // A window that a modal one has disabled takes no keys and no clicks,
-    // not even its shortcuts. Windows sends it none; Wine with no window
-    // manager may still send it what the X server gives it.
-    if (window && isInput(message.message) && !IsWindowEnabled(GetAncestor(message.hwnd, GA_ROOT)))
-        return;
-    if (window && window->preTranslate(message))
-        return;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
 }
 
 } // namespace tk::win32

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A window of the Windows backend: a top-level window whose client area holds
-// standard controls at fixed places, with its menu, accelerators and one
-// timer. `this` lives in GWLP_USERDATA, messages go to one flat switch of
+// standard controls at fixed places, with its menu bar (Win32Menus.h) and
+// one timer. `this` lives in GWLP_USERDATA, messages go to one flat switch of
 // typed handlers, and every handle has an owner.
 #pragma once
 
@@ -77,7 +77,6 @@ private:
     LRESULT OnCtlColor(HDC dc);
 
     HWND hwnd() const { return window.get(); }
-    OwnedMenu createMenus();
     void createControls();
     void place();
     void fitClientArea();
@@ -96,9 +95,5 @@ private:
     std::vector<Child> children;              // the layout's controls, in its order
     TopWindow window; // last: destroyed first, with its controls and menu, before what they use
 };
-
-// Hands a message to the window it is for, after the window's menu shortcuts
-// and dialog keys (Tab, Enter) have had their say.
-void dispatchMessage(MSG& message);
 
 } // namespace tk::win32

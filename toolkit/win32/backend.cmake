@@ -6,6 +6,8 @@ target_sources(toolkit PRIVATE
   toolkit/win32/Win32Accessible.cpp
   toolkit/win32/Win32Application.cpp
   toolkit/win32/Win32Dpi.cpp
+  toolkit/win32/Win32Menus.cpp
+  toolkit/win32/Win32MessageLoop.cpp
   toolkit/win32/Win32PictureBox.cpp
   toolkit/win32/Win32PictureFiles.cpp
   toolkit/win32/Win32TextBox.cpp
