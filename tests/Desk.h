@@ -37,8 +37,9 @@ public:
     // The screen's own dots per inch.
     virtual int screenDpi() = 0;
 
-    // A control of the window shown for `layout`, inside its client area, in
-    // the pixels it was laid out in.
+    // The client area of the window shown for `layout`, where it sits on the
+    // screen, and a control inside it; in the pixels they were laid out in.
+    virtual PixelRect clientArea(const tk::Layout& layout) = 0;
     virtual PixelRect place(const tk::Layout& layout, std::string_view control) = 0;
     // The client area of the window shown for `layout`, as the screen shows it.
     virtual Shot shot(const tk::Layout& layout) = 0;
@@ -63,9 +64,10 @@ public:
     // Runs `then` as the window for `layout` comes on the screen, for as long
     // as the desk lasts.
     virtual void whenShown(const tk::Layout& layout, std::function<void()> then) = 0;
-    // Whether a control of it is on the screen, and the text a text box shows.
+    // Whether a control of it is on the screen, and the text it shows: a
+    // button's caption, what a text box holds.
     virtual bool onScreen(const tk::Layout& layout, std::string_view control) = 0;
-    virtual std::string textOf(const tk::Layout& layout, std::string_view textBox) = 0;
+    virtual std::string textOf(const tk::Layout& layout, std::string_view control) = 0;
 
     // What a screen reader hears of the window for `layout` (no control) or
     // of one of its controls, asked through the build's accessibility layer.
@@ -88,7 +90,7 @@ public:
     // Presses a key with the keyboard on a control (none: on the window
     // itself), and lets the program handle it. Enter is the keypad's, Return
     // the main keyboard's.
-    enum class Key { escape, enter, returnKey };
+    enum class Key { escape, enter, returnKey, tab };
     virtual void press(const tk::Layout& layout, std::string_view control, Key key) = 0;
     // Clicks a button once the program runs.
     virtual void clickSoon(const tk::Layout& layout, std::string_view button) = 0;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Games played on the real pet window, with the platform's own clicks and a
-// clock moved by hand: each row is a short game and what the player sees at
-// its end. The Qt and the Win32 window tests both play every row.
+// Games played on the pet window with a clock moved by hand: each row is a
+// short game and what the player sees at its end. The Qt and the Win32
+// window tests play every row on the real window with the platform's own
+// clicks, and the game time test on the window core with plain values.
 #pragma once
 
 #include <algorithm>
@@ -66,16 +67,31 @@ inline std::vector<Game> games()
         {"Gioca plays with it", plus(caredForUntil45(), {{46, "pul6"}}), 46, hatched, "", Picture::gioca},
         {"an unanswered wish to play kills at the check and leaves Eutanasia", caredForUntil45(), 60,
          deadWithNascita, "", Picture::morte},
+        {"a pet never cared for is still hungry just before the check", {{5, "pul4"}}, 59.999, hatched, "ho fame",
+         Picture::pulcino},
         {"a pet hungry at the check dies, Gioca goes and Eutanasia stays", {{5, "pul4"}}, 60, deadWithNascita, "",
          Picture::morte},
+        {"with Nascita back after a death, the dead chick stays up to the next check", {{5, "pul4"}}, 119.999,
+         deadWithNascita, "", Picture::morte},
+        {"the next check after a death hides Nascita again, and the refresh brings a chick, hungry at once",
+         {{5, "pul4"}}, 123, onlyEutanasia, "ho fame", Picture::pulcino},
         {"Nascita hatches again after a death", {{5, "pul4"}, {61, "pul4"}}, 61, hatched, "", Picture::uovo},
         {"a pet sleepy at the check dies, Nascita stays hidden, and the chick is back and hungry at once",
          {{5, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}}, 60, {Button::pul9}, "ho fame", Picture::pulcino},
         {"Eutanasia ends the pet's life", {{1, "pul4"}, {2, "pul9"}}, 2, {Button::pul4}, "", Picture::morte},
+        {"with no pet hatched nothing happens before the first check", {}, 59.999, onlyNascita, "", std::nullopt},
         {"with no pet hatched the check hides Nascita and leaves a chick, hungry at once", {}, 60, {}, "ho fame",
          Picture::pulcino},
+        {"with no pet hatched the chick the check left dies of hunger at the next, and Nascita comes back", {}, 120,
+         onlyNascita, "", Picture::morte},
         {"a pet fed just before the check survives it and is hungry again at once",
          plus(caredForUntil45(), {{46, "pul6"}, {59.5, "pul2"}}), 60, hatched, "ho fame", Picture::pulcino},
+        {"a pet hungry from 10 s and fed half a second before the check survives it, hungry again at once",
+         {{5, "pul4"}, {59.5, "pul2"}}, 60, hatched, "ho fame", Picture::pulcino},
+        {"that need, left unanswered, kills at the next check", {{5, "pul4"}, {59.5, "pul2"}}, 120, deadWithNascita,
+         "", Picture::morte},
+        {"a pet fed three times is sleepy at 35 s", {{5, "pul4"}, {11, "pul2"}, {21, "pul2"}, {31, "pul2"}}, 35,
+         hatched, "ho sonno", Picture::pulcino},
         {"a pet whose every need is answered lives through ten minutes of checks", {{1, "pul4"}}, 600, hatched,
          "ho fame", Picture::pulcino, 600},
         {"a need left unanswered after ten cared-for minutes kills at the next check", {{1, "pul4"}}, 660,

@@ -4,6 +4,7 @@
 // the repaints a player can bring about.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -64,6 +65,15 @@ public:
 
     int layoutDpi() override { return 96; }
     int screenDpi() override { return qRound(QGuiApplication::primaryScreen()->devicePixelRatio() * 96); }
+
+    PixelRect clientArea(const tk::Layout& layout) override
+    {
+        QWidget* client = clientOf(layout);
+        if (!client)
+            return {};
+        const QPoint at = client->mapToGlobal(QPoint(0, 0));
+        return {at.x(), at.y(), client->width(), client->height()};
+    }
 
     PixelRect place(const tk::Layout& layout, std::string_view control) override
     {
@@ -280,8 +290,12 @@ public:
     }
     std::string textOf(const tk::Layout& layout, std::string_view name) override
     {
-        auto* box = qobject_cast<QLineEdit*>(control(layout, name, toLookAt));
-        return box ? box->text().toStdString() : std::string();
+        QWidget* w = control(layout, name, toLookAt);
+        if (auto* box = qobject_cast<QLineEdit*>(w))
+            return box->text().toStdString();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button->text().toStdString();
+        return {};
     }
 
     void click(const tk::Layout& layout, std::string_view button) override
@@ -297,7 +311,10 @@ public:
         if (!focus)
             return;
         focus->setFocus();
-        QTest::keyClick(focus, key == Key::escape ? Qt::Key_Escape : key == Key::enter ? Qt::Key_Enter : Qt::Key_Return);
+        const std::map<Key, Qt::Key> keys{
+            {Key::escape, Qt::Key_Escape}, {Key::enter, Qt::Key_Enter}, {Key::returnKey, Qt::Key_Return},
+            {Key::tab, Qt::Key_Tab}};
+        QTest::keyClick(focus, keys.at(key));
         QApplication::processEvents();
     }
 

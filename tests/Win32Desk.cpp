@@ -435,6 +435,18 @@ public:
         HWND h = controlOn(layout, name);
         return h && IsWindowVisible(h);
     }
+    PixelRect clientArea(const tk::Layout& layout) override
+    {
+        HWND top = windowOf(layout);
+        RECT client{};
+        POINT corner{0, 0};
+        if (top) {
+            GetClientRect(top, &client);
+            ClientToScreen(top, &corner);
+        }
+        return {int(corner.x), int(corner.y), int(client.right), int(client.bottom)};
+    }
+
     std::string textOf(const tk::Layout& layout, std::string_view name) override
     {
         HWND h = controlOn(layout, name);
@@ -453,7 +465,7 @@ public:
             return;
         }
         SetFocus(focus);
-        const WPARAM code = key == Key::escape ? VK_ESCAPE : VK_RETURN;
+        const WPARAM code = key == Key::escape ? VK_ESCAPE : key == Key::tab ? VK_TAB : VK_RETURN;
         const LPARAM keypad = key == Key::enter ? 1 << 24 : 0; // the keypad's Enter is an extended key
         PostMessageW(focus, WM_KEYDOWN, code, 1 | keypad);
         PostMessageW(focus, WM_KEYUP, code, LPARAM(0xC0000001) | keypad);

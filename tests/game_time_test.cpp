@@ -61,6 +61,22 @@ public:
     FakeWindow& window = FakeWindow::load(Form2::layout);
 };
 
+// The games both builds play on their real pet windows, here on the window
+// core with a backend of plain values.
+class FakeWindowPlay : public testing::TestWithParam<play::Game> {};
+
+TEST_P(FakeWindowPlay, EndsAsThePlayerExpects)
+{
+    const play::Game& played = GetParam();
+    Game game;
+    play::playOut(played, game.window, game.clock, [&](std::string_view name) { game.click(name); });
+    EXPECT_EQ(game.shownButtons(), played.buttons);
+    EXPECT_EQ(game.line(), played.line);
+    EXPECT_EQ(game.onShow(), played.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTime, FakeWindowPlay, testing::ValuesIn(play::games()), StoryName());
+
 TEST(GameTime, ATypicalMinute)
 {
     Game game;
@@ -87,41 +103,6 @@ TEST(GameTime, ATypicalMinute)
     EXPECT_EQ(game.line(), "");
 }
 
-TEST(GameTime, APetHatchedAtFiveSecondsAndNeverCaredForDiesAtTheFirstCheck)
-{
-    Game game;
-    game.at(5).click("pul4").at(10);
-    EXPECT_EQ(game.line(), "ho fame");
-    game.at(59.999);
-    EXPECT_EQ(game.line(), "ho fame") << "a need stays until it is answered";
-    EXPECT_EQ(game.onShow(), Picture::pulcino);
-    game.at(60);
-    EXPECT_EQ(game.onShow(), Picture::morte);
-    EXPECT_EQ(game.shownButtons(), deadWithNascita);
-    EXPECT_EQ(game.line(), "");
-    game.at(119.999);
-    EXPECT_EQ(game.onShow(), Picture::morte) << "with Nascita back, the death picture stays";
-    game.at(120);
-    EXPECT_EQ(game.shownButtons(), onlyEutanasia) << "the next check hides Nascita again";
-    game.at(123);
-    EXPECT_EQ(game.onShow(), Picture::pulcino);
-}
-
-TEST(GameTime, APetFedJustBeforeTheCheckSurvivesItAndIsHungryAgainAtOnce)
-{
-    // At 60 s hunger and the check fall together; the check, set at load,
-    // goes before the hunger tick set at 50 s.
-    Game game;
-    game.at(5).click("pul4");
-    game.at(59.5).click("pul2");
-    ASSERT_EQ(game.line(), "");
-    game.at(60);
-    EXPECT_EQ(game.shownButtons(), hatched);
-    EXPECT_EQ(game.line(), "ho fame");
-    game.at(120);
-    EXPECT_EQ(game.onShow(), Picture::morte) << "left unanswered, the same need kills at the next check";
-}
-
 TEST(GameTime, TypedTextBlocksEveryNeedAndEveryDeathUntilItIsCleared)
 {
     Game game;
@@ -141,21 +122,17 @@ TEST(GameTime, TypingANeedKillsAtTheNextCheck)
     EXPECT_EQ(game.onShow(), Picture::morte);
 }
 
-TEST(GameTime, DeathBySleepinessBringsTheChickBackAtOnce)
+TEST(GameTime, DeathBySleepinessShowsTheDeadChickAndThenTheChickAtTheSameTick)
 {
     Game game;
     game.at(5).click("pul4");
     for (double feed : {11, 21, 31})
         game.at(feed).click("pul2");
-    game.at(35);
-    EXPECT_EQ(game.line(), "ho sonno");
     const std::size_t before = game.at(59.999).window.drawn.size();
     game.at(60);
     EXPECT_EQ(std::vector(game.window.drawn.begin() + std::ptrdiff_t(before), game.window.drawn.end()),
               (std::vector<std::string>{"morte.bmp", "pulcino.bmp"}))
         << "the check shows the dead chick, and the refresh due with it, set later, the chick";
-    EXPECT_EQ(game.shownButtons(), onlyEutanasia) << "Nascita stays hidden";
-    EXPECT_EQ(game.line(), "ho fame") << "its needs resume: the hunger tick comes after the check";
 }
 
 TEST(GameTime, AScreenReaderHearsOfEachNewPictureAndEachNeedButNotOfEachRedraw)
@@ -169,22 +146,7 @@ TEST(GameTime, AScreenReaderHearsOfEachNewPictureAndEachNeedButNotOfEachRedraw)
         << "said wherever the keyboard is: hatched, the chick, hunger at 10 s, fed, the chick again, hunger at 20 s";
 }
 
-TEST(GameTime, WithNoPetHatchedTheFirstCheckLetsOneAppear)
-{
-    Game game;
-    game.at(59.999);
-    EXPECT_TRUE(game.window.drawn.empty()) << "nothing happens before the first check";
-    EXPECT_EQ(game.line(), "");
-    game.at(60);
-    EXPECT_TRUE(game.shownButtons().empty()) << "the check hides Nascita";
-    EXPECT_EQ(game.onShow(), Picture::pulcino) << "the refresh due with the check, set later, shows the chick";
-    EXPECT_EQ(game.line(), "ho fame") << "and the hunger tick due with it finds a pet";
-    game.at(120);
-    EXPECT_EQ(game.onShow(), Picture::morte);
-    EXPECT_EQ(game.shownButtons(), onlyNascita) << "a death by hunger brings Nascita back";
-}
-
-TEST(GameTime, APetWhoseEveryNeedIsAnsweredWithinASecondLivesThroughTenMinutesOfChecks)
+TEST(GameTime, APetWhoseEveryNeedIsAnsweredWithinASecondIsNeverShownDeadInTenMinutes)
 {
     Game game;
     game.at(1).click("pul4");
@@ -192,11 +154,7 @@ TEST(GameTime, APetWhoseEveryNeedIsAnsweredWithinASecondLivesThroughTenMinutesOf
         if (const char* button = play::careFor(game.at(t).line()))
             game.click(button);
     game.at(600);
-    EXPECT_EQ(game.shownButtons(), hatched);
-    EXPECT_EQ(game.line(), "ho fame");
     EXPECT_EQ(std::count(game.window.drawn.begin(), game.window.drawn.end(), "morte.bmp"), 0);
-    game.at(660);
-    EXPECT_EQ(game.onShow(), Picture::morte) << "the need left unanswered at 600 s kills at the next check";
 }
 
 TEST(Schedule, KeepsEachTimersPhaseFromLoadHoweverLateTheLoopWakes)

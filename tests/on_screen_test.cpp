@@ -81,6 +81,29 @@ TEST_F(Look, EveryControlSitsInItsDesignedPlaceToThePixel)
         EXPECT_EQ(desk->place(Form2::layout, c.name), c.place.at(dpi)) << "the pet window's " << c.name;
 }
 
+// The title window and the pet window where they were designed to sit, the
+// pet window's controls shown or hidden and captioned as it loads, and Tab
+// going round the ones shown, from the picture box where the keyboard starts.
+TEST_F(OnScreen, ThePetWindowLoadsAsDesignedAndTabGoesRoundTheControlsShown)
+{
+    Form1::show();
+    EXPECT_EQ(desk->clientArea(Form1::layout), titleClient) << "the title window's client area";
+    EXPECT_EQ(desk->textOf(Form1::layout, "Command1"), "OK");
+    desk->click(Form1::layout, "Command1");
+    EXPECT_EQ(desk->clientArea(Form2::layout), petClient) << "the pet window's client area";
+    for (const DesignedControl& c : petDesign) {
+        EXPECT_EQ(desk->onScreen(Form2::layout, c.name), c.visible) << c.name << " on screen";
+        if (std::string_view(c.name) != "Frame" && std::string_view(c.name) != "img") {
+            EXPECT_EQ(desk->textOf(Form2::layout, c.name), c.caption) << c.name << "'s text";
+        }
+    }
+    EXPECT_TRUE(desk->hasFocus(Form2::layout, "img")) << "the keyboard starts on the picture";
+    for (const auto& [from, to] : {std::pair{"img", "pul4"}, {"pul4", "testo"}, {"testo", "img"}}) {
+        desk->press(Form2::layout, from, Desk::Key::tab);
+        EXPECT_TRUE(desk->hasFocus(Form2::layout, to)) << "Tab from " << from << " to " << to;
+    }
+}
+
 TEST_F(Look, ThePetWindowsGroundIsSilverAndThePictureBoxIsSunkenInIt)
 {
     Form2::show();
@@ -191,6 +214,32 @@ TEST_F(Look, TheTitleAndAboutPicturesStartAtTheClientAreasTopLeftPixel)
             EXPECT_EQ(off, 0) << c.window << ": pixels not the picture's";
         }
     }
+}
+
+// Every file of the project's own corpus, through the real picture box:
+// shown or refused as the check says, and nothing the box made for them
+// still held once it holds the chick again.
+TEST_F(OnScreen, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSays)
+{
+    tk::Window& window = tk::load(Form2::layout);
+    window.show();
+    window.setPicture("img", pet::picturePath(pet::Picture::pulcino), "prova");
+    desk->handlePending();
+    const std::size_t objects = desk->nativeObjects();
+    for (const corpus::File& file : corpus::files()) {
+        guard::remove(pictureFolder() / "prova.bmp");
+        std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+        try {
+            window.setPicture("img", "\\covarella\\prova.bmp", "prova");
+            EXPECT_TRUE(file.accepted) << file.story << " was shown";
+        } catch (const tk::PictureError& refused) {
+            EXPECT_FALSE(file.accepted) << file.story << " was refused: " << refused.reason;
+        }
+    }
+    window.setPicture("img", pet::picturePath(pet::Picture::pulcino), "prova");
+    desk->handlePending();
+    EXPECT_EQ(desk->nativeObjects(), objects);
 }
 
 // Every file of the public corpus reaches the build's own decoder only if the

@@ -152,13 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefreshTimer, BringsTheChickBackOnlyWhileAPetIsPresent)
 {
-    for (const auto& [buttons, present] :
-         {std::pair{onlyNascita, false}, {hatched, true}, {deadWithNascita, false}, {onlyEutanasia, true}, {none, true}}) {
+    const struct {
+        const char* story;
+        Buttons buttons;
+        bool present;
+    } cases[] = {
+        {"no pet yet: nothing", onlyNascita, false},
+        {"a hatched pet: the chick", hatched, true},
+        {"a pet dead with Nascita back: nothing", deadWithNascita, false},
+        {"a pet dead of sleepiness: the chick", onlyEutanasia, true},
+        {"the pet left by a check: the chick", none, true},
+    };
+    for (const auto& c : cases) {
         FakePetView view;
-        view.shownButtons = buttons;
+        view.shownButtons = c.buttons;
         pet::Timer1Timer(view);
-        EXPECT_EQ(view.pictures, present ? std::vector{Picture::pulcino} : std::vector<Picture>{});
-        EXPECT_EQ(view.shownButtons, buttons);
+        EXPECT_EQ(view.pictures, c.present ? std::vector{Picture::pulcino} : std::vector<Picture>{}) << c.story;
+        EXPECT_EQ(view.shownButtons, c.buttons) << c.story;
     }
 }
 
@@ -236,25 +246,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UnloadablePicture, StopsTheHandlerBeforeAnyButtonOrTheLineChanges)
 {
     const struct {
+        const char* story;
         Rule rule;
         Picture picture;
         Buttons buttons;
         std::string line;
     } cases[] = {
-        {pet::pul4Click, Picture::uovo, onlyNascita, ""},         {pet::pul3Click, Picture::dormire, hatched, "ho sonno"},
-        {pet::pul2Click, Picture::mangiare, hatched, "ho fame"}, {pet::pul6Click, Picture::gioca, hatched, "voglio giocare"},
-        {pet::pul9Click, Picture::morte, hatched, "ho fame"},   {pet::Timer1Timer, Picture::pulcino, hatched, ""},
-        {pet::Timer5Timer, Picture::morte, hatched, "ho fame"},
+        {"Nascita with the egg's file bad", pet::pul4Click, Picture::uovo, onlyNascita, ""},
+        {"Dormire with the sleeping chick's file bad", pet::pul3Click, Picture::dormire, hatched, "ho sonno"},
+        {"Mangiare with the eating chick's file bad", pet::pul2Click, Picture::mangiare, hatched, "ho fame"},
+        {"Gioca with the playing chick's file bad", pet::pul6Click, Picture::gioca, hatched, "voglio giocare"},
+        {"Eutanasia with the dead chick's file bad", pet::pul9Click, Picture::morte, hatched, "ho fame"},
+        {"the refresh with the chick's file bad", pet::Timer1Timer, Picture::pulcino, hatched, ""},
+        {"a death at the check with the dead chick's file bad", pet::Timer5Timer, Picture::morte, hatched, "ho fame"},
     };
     for (const auto& c : cases) {
         FakePetView view;
         view.shownButtons = c.buttons;
         view.line = c.line;
         view.unloadable = c.picture;
-        EXPECT_THROW(c.rule(view), std::runtime_error);
-        EXPECT_EQ(view.line, c.line);
+        EXPECT_THROW(c.rule(view), std::runtime_error) << c.story;
+        EXPECT_EQ(view.line, c.line) << c.story;
         // The check hides Nascita before it looks at the line; nothing else moves.
-        EXPECT_EQ(view.shownButtons, c.buttons);
+        EXPECT_EQ(view.shownButtons, c.buttons) << c.story;
     }
 }
 

@@ -64,31 +64,25 @@ public:
 
 PixelRect pixels(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
-TEST_F(QtWindows, ThePetWindowShowsEveryControlInItsPlaceAndState)
+// What the shared scenarios cannot see: the kind of each widget, the box
+// inside the frame, an empty box at load, and a larger window that moves
+// nothing.
+TEST_F(QtWindows, ThePetWindowIsMadeOfQtsOwnWidgetsThatStayInPlace)
 {
     Form1::show();
     click(topLevel("Covarella"), "Command1");
     QWidget* pet = petWindow();
     ASSERT_NE(pet, nullptr);
-    EXPECT_EQ(pet->windowTitle(), "Covarella");
-    expectPlace(pixels(clientArea(pet)), petClient, "client area");
     EXPECT_EQ(pet->findChild<QWidget*>("client")->palette().color(QPalette::Window), QColor(192, 192, 192));
 
     const std::map<std::string, const char*> kinds{{"pul4", "QPushButton"}, {"pul3", "QPushButton"},
                                                     {"pul2", "QPushButton"}, {"pul6", "QPushButton"},
                                                     {"pul9", "QPushButton"}, {"Frame", "QFrame"},
                                                     {"img", "QFrame"},       {"testo", "QLineEdit"}};
-    for (const ExpectedControl& e : petControls) {
-        QWidget* w = control(pet, e.name);
+    for (const auto& [name, kind] : kinds) {
+        QWidget* w = control(pet, name.c_str());
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->inherits(kinds.at(e.name))) << e.name;
-        expectPlace(pixels(w->geometry()), e.place, e.name);
-        EXPECT_EQ(!w->isHidden(), e.visible) << e.name;
-        if (auto* b = qobject_cast<QPushButton*>(w)) {
-            EXPECT_EQ(b->text(), e.caption);
-        } else if (auto* t = qobject_cast<QLineEdit*>(w)) {
-            EXPECT_EQ(t->text(), e.caption);
-        }
+        EXPECT_TRUE(w->inherits(kind)) << name;
     }
     EXPECT_EQ(control(pet, "img")->parentWidget(), control(pet, "Frame"));
     {
@@ -99,22 +93,11 @@ TEST_F(QtWindows, ThePetWindowShowsEveryControlInItsPlaceAndState)
         EXPECT_EQ(inside, ground) << "no picture at load";
     }
 
-    const QStringList names{"pul2", "Frame", "img", "pul4", "testo", "pul6", "pul3", "pul9"};
-    QStringList order;
-    QWidget* w = control(pet, "pul2");
-    do {
-        if (names.contains(w->objectName()))
-            order << w->objectName();
-        w = w->nextInFocusChain();
-    } while (w != control(pet, "pul2"));
-    EXPECT_EQ(order, names);
-    EXPECT_EQ(QApplication::focusWidget(), control(pet, "img")) << "pul2 is hidden and a frame takes no focus";
-
     // Enlarging the window leaves everything where it was.
     pet->resize(900, 700);
     QApplication::processEvents();
-    expectPlace(pixels(control(pet, "testo")->geometry()), petControl("testo").place, "testo after resize");
-    expectPlace(pixels(control(pet, "pul4")->geometry()), petControl("pul4").place, "pul4 after resize");
+    for (const char* name : {"testo", "pul4"})
+        EXPECT_EQ(pixels(control(pet, name)->geometry()), petControl(name).place.at(96)) << name << " after resize";
 }
 
 TEST_F(QtWindows, ThePetWindowsMenusCarryTheProgramsTwoCommands)
@@ -152,10 +135,8 @@ TEST_F(QtWindows, TheTitleWindowHasItsPictureAndAFocusedOk)
     Form1::show();
     QWidget* title = topLevel("Covarella");
     ASSERT_NE(title, nullptr);
-    expectPlace(pixels(clientArea(title)), titleClient, "client area");
     auto* ok = control<QPushButton>(title, "Command1");
     EXPECT_EQ(ok->text(), "OK");
-    expectPlace(pixels(ok->geometry()), okButton, "Command1");
     EXPECT_EQ(QApplication::focusWidget(), ok);
     QFile embedded(":/covarella/title.bmp");
     EXPECT_EQ(embedded.size(), qint64(fs::file_size(fs::path(ASSETS_DIR) / "title.bmp"))) << "the title picture, whole";
@@ -318,25 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
                                mkfifo((pictureFolder() / "uovo.bmp").c_str(), 0600);
                            }, "non è un file normale"}),
     StoryName());
-
-// Every file of the project's own corpus, through the real picture box.
-class OwnCorpusOnScreen : public QtWindows, public testing::WithParamInterface<corpus::File> {};
-
-TEST_P(OwnCorpusOnScreen, IsShownOrRefusedAsTheCheckSays)
-{
-    const corpus::File& file = GetParam();
-    tk::Window& window = tk::load(Form2::layout);
-    guard::remove(pictureFolder() / "prova.bmp");
-    std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-    if (file.accepted) {
-        EXPECT_NO_THROW(window.setPicture("img", "\\covarella\\prova.bmp", "prova"));
-    } else {
-        EXPECT_THROW(window.setPicture("img", "\\covarella\\prova.bmp", "prova"), tk::PictureError);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Qt, OwnCorpusOnScreen, testing::ValuesIn(corpus::files()), StoryName());
 
 // Qt's own texts in Italian: the speech line's context menu. (The failure
 // report's text gives no menu: it is copied with the keys.) Run with the rest,

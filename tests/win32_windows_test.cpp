@@ -57,7 +57,7 @@ protected:
     static HWND petWindow() { return FindWindowW(L"CovarellaWindow", L"Covarella"); }
 
     // A control as a user's tool would find it: by its class and caption.
-    static HWND find(HWND top, const ExpectedControl& c)
+    static HWND find(HWND top, const DesignedControl& c)
     {
         const std::string name = c.name;
         if (name == "img")
@@ -68,50 +68,8 @@ protected:
         return FindWindowExW(top, nullptr, L"Button", caption.c_str());
     }
 
-    static PixelRect inClient(HWND top, HWND control)
-    {
-        RECT r;
-        GetWindowRect(control, &r);
-        MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
-        return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
-    }
-
     tk::Application application;
 };
-
-TEST_F(Win32Windows, ThePetWindowIsLaidOutAsInTheLinuxBuild)
-{
-    Form2::show();
-    HWND top = petWindow();
-    ASSERT_NE(top, nullptr);
-    RECT client;
-    GetClientRect(top, &client);
-    POINT corner{0, 0};
-    ClientToScreen(top, &corner);
-    expectPlace({int(corner.x), int(corner.y), int(client.right), int(client.bottom)}, petClient, "client area");
-
-    PixelRect frame{};
-    for (const ExpectedControl& c : petControls) {
-        HWND h = find(top, c);
-        ASSERT_NE(h, nullptr) << c.name;
-        PixelRect expected = c.place;
-        if (std::string(c.name) == "img") // a sibling of the frame here, not its child
-            expected.left += frame.left, expected.top += frame.top;
-        if (std::string(c.name) == "Frame")
-            frame = c.place;
-        expectPlace(inClient(top, h), expected, c.name);
-        EXPECT_EQ(bool(GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE), c.visible) << c.name;
-    }
-
-    // The keyboard starts on the picture and tabs through the visible controls in order.
-    HWND img = find(top, petControl("img"));
-    EXPECT_EQ(GetFocus(), img);
-    HWND next = GetNextDlgTabItem(top, img, FALSE);
-    EXPECT_EQ(next, find(top, petControl("pul4"))) << "pul4";
-    next = GetNextDlgTabItem(top, next, FALSE);
-    EXPECT_EQ(next, find(top, petControl("testo"))) << "testo";
-    EXPECT_EQ(GetNextDlgTabItem(top, next, FALSE), img);
-}
 
 TEST_F(Win32Windows, VisibleIsTheFlagLastSetEvenWhileTheWindowIsNotOnScreen)
 {
@@ -125,25 +83,6 @@ TEST_F(Win32Windows, VisibleIsTheFlagLastSetEvenWhileTheWindowIsNotOnScreen)
     window.setVisible("pul4", false);
     EXPECT_FALSE(window.visible("pul4"));
     EXPECT_TRUE(window.visible("pul9"));
-}
-
-TEST_F(Win32Windows, EveryFileOfTheOwnCorpusIsShownOrRefusedAsTheCheckSaysAndLeaksNothing)
-{
-    tk::Window& window = tk::load(Form2::layout);
-    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");
-    const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    for (const corpus::File& file : corpus::files()) {
-        std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-        try {
-            window.setPicture("img", "\\covarella\\prova.bmp", "prova");
-            EXPECT_TRUE(file.accepted) << file.story << " was shown";
-        } catch (const tk::PictureError& refused) {
-            EXPECT_FALSE(file.accepted) << file.story << ": " << refused.reason;
-        }
-    }
-    window.setPicture("img", "\\covarella\\pulcino.bmp", "prova");
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 }
 
 // Plain pictures reach the box through the check's own loop: every pixel in
