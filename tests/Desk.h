@@ -113,9 +113,12 @@ public:
     virtual std::shared_ptr<void> anotherProgramInFront() = 0;
 
     // What a run of the program that ended with failure reports showed.
+    struct Report {
+        std::string title, text; // as the box showed them
+    };
     struct Reported {
         int status = 0;
-        std::vector<std::string> reports; // each report's text, as the box showed it
+        std::vector<Report> reports;
         // What the player copying the first report got; none where the
         // build's box cannot be copied here (Wine's message box).
         std::optional<std::string> copied;

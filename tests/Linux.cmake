@@ -12,7 +12,7 @@ gtest_discover_tests(rules_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless 
 # The three windows on Qt's offscreen platform; one process a test, for a
 # test may end the program.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-add_executable(qt_windows_test qt_windows_test.cpp QtDesk.cpp on_screen_test.cpp)
+add_executable(qt_windows_test qt_windows_test.cpp QtDesk.cpp on_screen_test.cpp FailingAllocation.cpp)
 target_link_libraries(qt_windows_test PRIVATE windows Qt6::Test GTest::gtest_main)
 target_compile_definitions(qt_windows_test PRIVATE ${test_definitions})
 set_target_properties(qt_windows_test PROPERTIES CROSSCOMPILING_EMULATOR "${in_run_folder}")

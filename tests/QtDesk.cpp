@@ -254,7 +254,7 @@ public:
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                run.reports.push_back(box->text().toStdString());
+                run.reports.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
                 // Selected and copied with the keyboard, as with the mouse.
                 QApplication::clipboard()->clear();
                 if (auto* text = box->findChild<QLabel*>("qt_msgbox_label")) {

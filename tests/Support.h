@@ -210,19 +210,3 @@ inline std::vector<FileChange> changesToThePictureOnShow()
                  fs::copy_file(pictureOnDisk(pet::Picture::gioca), pictureOnDisk(pet::Picture::morte));
              }}};
 }
-
-// Handlers that fail, each with the words its report must hold.
-struct Failing {
-    const char* story;
-    std::function<void()> fail;
-    const char* reported;
-    friend void PrintTo(const Failing& f, std::ostream* os) { *os << f.story; }
-};
-
-inline std::vector<Failing> failingHandlers()
-{
-    return {{"a programming error", [] { throw std::logic_error("indice fuori dai limiti"); }, "indice fuori dai limiti"},
-            {"something that is no standard exception", [] { throw 42; }, "errore imprevisto"},
-            {"a picture that cannot be loaded", [] { throw tk::PictureError("uovo.bmp", "non esiste"); },
-             "Impossibile caricare l'immagine"}};
-}

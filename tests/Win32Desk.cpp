@@ -330,7 +330,7 @@ public:
         // (the close is handled only once this returns).
         const UINT_PTR watch = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
             if (const auto report = takeReport()) {
-                run->reports.push_back(tk::win32::utf8(*report));
+                run->reports.push_back({tk::win32::utf8(report->title), tk::win32::utf8(report->text)});
                 (*behind)();
             }
         });

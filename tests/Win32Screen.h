@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows build's windows as a test reads them: a bitmap's pixels, the
 // screen's, a picture box's, a picture file's as Windows decodes it, and the
-// failure report.
+// failure report, title and text.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Desk.h"
@@ -94,15 +95,34 @@ inline std::vector<std::uint32_t> pixelsShown(HWND box, int width, int height)
 }
 
 // The failure report on screen, if any: its text, and the report closed.
-inline std::optional<std::wstring> takeReport()
+struct ShownReport {
+    std::wstring title, text;
+};
+inline std::optional<ShownReport> takeReport()
 {
-    HWND report = FindWindowW(L"#32770", L"Covarella");
+    // The thread's own message box, whatever its title says.
+    HWND report = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            wchar_t kind[16]{};
+            GetClassNameW(window, kind, 16);
+            if (std::wstring_view(kind) != L"#32770" || !IsWindowVisible(window))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&report));
     if (!report)
         return std::nullopt;
+    ShownReport shown;
     wchar_t text[1024]{};
+    GetWindowTextW(report, text, 1024);
+    shown.title = text;
     GetDlgItemTextW(report, 0xFFFF, text, 1024);
+    shown.text = text;
     PostMessageW(report, WM_COMMAND, IDOK, 0);
-    return text;
+    return shown;
 }
 
 // A PNG's pixels as 0xAARRGGBB, through Windows' own imaging component.

@@ -43,7 +43,7 @@ endfunction()
 
 add_wine_test(NAME rules_test PREFIX ${test_prefix} COMMAND $<TARGET_FILE:rules_test>)
 
-add_executable(win32_windows_test win32_windows_test.cpp Win32Desk.cpp on_screen_test.cpp)
+add_executable(win32_windows_test win32_windows_test.cpp Win32Desk.cpp on_screen_test.cpp FailingAllocation.cpp)
 target_link_libraries(win32_windows_test PRIVATE windows GTest::gtest_main windowscodecs ole32 oleacc oleaut32 uuid
   ntdll)
 covarella_resources(win32_windows_test)

@@ -42,19 +42,33 @@ TEST(BmpCheck, ReadsOnlyRegularFilesAndNamesTheReason)
     std::ofstream(dir / "good.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
     std::ofstream(dir / "short.bmp", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 40);
 
+    // The largest file read: the largest picture, with room for its headers
+    // and palette; nothing of it need be written for the size to count.
+    constexpr std::uintmax_t largest = std::uintmax_t(tk::maxPictureBytes) + 4096;
+    std::ofstream(dir / "largest.bmp", std::ios::binary).close();
+    std::filesystem::resize_file(dir / "largest.bmp", largest);
+    std::ofstream(dir / "too large.bmp", std::ios::binary).close();
+    std::filesystem::resize_file(dir / "too large.bmp", largest + 1);
+
     const tk::CheckedBmp read = tk::readPicture({(dir / "good.bmp").string(), "good"});
     EXPECT_EQ(read.bytes, good);
     const struct {
         const char* file;
-        const char* reason;
-    } refusals[] = {{"missing.bmp", "non esiste"}, {"a folder.bmp", "non è un file"}, {"short.bmp", "troncato"}};
+        const char* reason; // whole, as the report says it
+    } refusals[] = {
+        {"missing.bmp", "il file non esiste"},
+        {"a folder.bmp", "non è un file normale"},
+        {"short.bmp", "il file è troncato"},
+        {"too large.bmp", "l'immagine è troppo grande"},
+        {"largest.bmp", "il file non è un'immagine BMP"}, // read whole, and then weighed
+    };
     for (const auto& r : refusals) {
         try {
             tk::readPicture({(dir / r.file).string(), std::string("shown ") + r.file});
             ADD_FAILURE() << r.file << " was accepted";
         } catch (const tk::PictureError& e) {
             EXPECT_EQ(e.file, std::string("shown ") + r.file);
-            EXPECT_NE(e.reason.find(r.reason), std::string::npos) << e.reason;
+            EXPECT_EQ(e.reason, r.reason) << r.file;
         }
     }
     guard::remove(dir);

@@ -20,6 +20,7 @@
 #include "BmpCorpus.h"
 #include "BmpSuiteReferences.h"
 #include "Desk.h"
+#include "FailingAllocation.h"
 #include "PetWindowPlay.h"
 #include "ScreenScale.h"
 #include "Support.h"
@@ -296,6 +297,31 @@ TEST_F(OnScreen, AWindowWhoseLayoutFailsHalfWayLeavesNothingBehind)
     EXPECT_TRUE(tk::WindowCore::loadedWindows().empty());
 }
 
+// Handlers that fail, each with the report the player must read, whole.
+struct Failing {
+    const char* story;
+    std::function<void()> fail;
+    const char* reported;
+    friend void PrintTo(const Failing& f, std::ostream* os) { *os << f.story; }
+};
+
+std::vector<Failing> failingHandlers()
+{
+    return {{"a programming error", [] { throw std::logic_error("indice fuori dai limiti"); },
+             "Si è verificato un errore imprevisto:\nindice fuori dai limiti\n\nIl programma verrà chiuso."},
+            {"something that is no standard exception", [] { throw 42; },
+             "Si è verificato un errore imprevisto.\n\nIl programma verrà chiuso."},
+            {"a picture that cannot be loaded", [] { throw tk::PictureError("uovo.bmp", "il file non esiste"); },
+             "Impossibile caricare l'immagine\nuovo.bmp\n\nMotivo: il file non esiste.\n\nIl programma verrà chiuso."},
+            {"a failure whose report cannot be written for want of memory",
+             [] {
+                 const std::logic_error failure("indice fuori dai limiti");
+                 failNextAllocation(); // the report's first
+                 throw failure;
+             },
+             "Si è verificato un errore imprevisto.\n\nIl programma verrà chiuso."}};
+}
+
 // A handler that fails, with ticks falling due while the report is up.
 class FailingHandler : public OnScreen, public testing::WithParamInterface<Failing> {};
 
@@ -312,16 +338,17 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
     const std::string reported = GetParam().reported;
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.reports.size(), 1u) << "one box, however many ticks fell behind it";
-    EXPECT_NE(run.reports[0].find(reported), std::string::npos) << run.reports[0];
-    EXPECT_NE(run.reports[0].find("Il programma verrà chiuso."), std::string::npos) << run.reports[0];
+    EXPECT_EQ(run.reports[0].title, "Covarella");
+    EXPECT_EQ(run.reports[0].text, reported);
     EXPECT_EQ(ticks, 0) << "no tick ran behind the box";
     // The player can copy the report, to send it on; and it is written on
-    // standard error too, for a player who started the game from a terminal
-    // and for the logs.
+    // standard error too, a line of its own, for a player who started the
+    // game from a terminal and for the logs.
     if (run.copied) {
-        EXPECT_NE(run.copied->find(reported), std::string::npos) << "copied: " << *run.copied;
+        EXPECT_EQ(*run.copied, reported) << "copied";
     }
-    EXPECT_NE(run.standardError.find(reported), std::string::npos) << "standard error: " << run.standardError;
+    EXPECT_EQ(run.standardError.substr(0, reported.size() + 1), reported + "\n")
+        << "standard error: " << run.standardError;
 }
 
 INSTANTIATE_TEST_SUITE_P(OnScreen, FailingHandler, testing::ValuesIn(failingHandlers()), StoryName());

@@ -275,9 +275,8 @@ TEST_P(BrokenPicture, IsReportedInItalianAndEndsTheProgramBeforeAnythingChanges)
     QTimer::singleShot(0, [&] { click(pet, "pul4"); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(application.run(), 1);
-    EXPECT_TRUE(report.contains(QString::fromStdString((pictureFolder() / "uovo.bmp").string()))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QString::fromUtf8(GetParam().reason))) << report.toStdString();
-    EXPECT_TRUE(report.contains("Impossibile caricare l'immagine"));
+    EXPECT_EQ(report.toStdString(), "Impossibile caricare l'immagine\n" + (pictureFolder() / "uovo.bmp").string()
+                                        + "\n\nMotivo: " + GetParam().reason + ".\n\nIl programma verrà chiuso.");
     EXPECT_TRUE(untouched);
 }
 
@@ -289,15 +288,21 @@ void writeFile(const char* name, const std::string& bytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Qt, BrokenPicture,
-    testing::Values(Broken{"missing", [] { guard::remove(pictureFolder() / "uovo.bmp"); }, "non esiste"},
-                    Broken{"no picture folder", [] { guard::remove(pictureFolder()); }, "non esiste"},
+    testing::Values(Broken{"missing", [] { guard::remove(pictureFolder() / "uovo.bmp"); }, "il file non esiste"},
+                    Broken{"no picture folder", [] { guard::remove(pictureFolder()); }, "il file non esiste"},
                     Broken{"a PNG named .bmp", [] { writeFile("uovo.bmp", "\x89PNG\r\n\x1a\n0000IHDR"); },
-                           "non è un'immagine BMP"},
-                    Broken{"cut short", [] { fs::resize_file(pictureFolder() / "uovo.bmp", 5000); }, "troncato"},
+                           "il file non è un'immagine BMP"},
+                    Broken{"cut short", [] { fs::resize_file(pictureFolder() / "uovo.bmp", 5000); },
+                           "il file è troncato"},
                     Broken{"a FIFO", [] {
                                guard::remove(pictureFolder() / "uovo.bmp");
                                mkfifo((pictureFolder() / "uovo.bmp").c_str(), 0600);
-                           }, "non è un file normale"}),
+                           }, "non è un file normale"},
+                    // There, but not to be opened: not "missing".
+                    Broken{"a link that leads back to itself", [] {
+                               guard::remove(pictureFolder() / "uovo.bmp");
+                               fs::create_symlink("uovo.bmp", pictureFolder() / "uovo.bmp");
+                           }, "il file non si può leggere"}),
     StoryName());
 
 // Qt's own texts in Italian: the speech line's context menu. (The failure
