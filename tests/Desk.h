@@ -119,9 +119,11 @@ public:
     struct Reported {
         int status = 0;
         std::vector<Report> reports;
-        // What the player copying the first report got; none where the
-        // build's box cannot be copied here (Wine's message box).
-        std::optional<std::string> copied;
+        // What the player copying the first report got, each way a player
+        // may copy it (selected with the mouse; clicked into and selected with
+        // the keys);
+        // none where the build's box cannot be copied here (Wine's).
+        std::vector<std::string> copied;
         std::string standardError; // all the program wrote there
     };
     // Runs the program to its end; at each failure report, reads it, runs

@@ -255,15 +255,24 @@ public:
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 run.reports.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
-                // Selected and copied with the keyboard, as with the mouse.
-                QApplication::clipboard()->clear();
-                if (auto* text = box->findChild<QLabel*>("qt_msgbox_label")) {
-                    text->setFocus();
-                    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+                if (auto* text = box->findChild<QLabel*>("qt_msgbox_label"); text && run.copied.empty()) {
+                    // Selected with the mouse, from its first letter to past
+                    // its last, and copied with the keys.
+                    QApplication::clipboard()->clear();
+                    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(0, 1));
+                    QTest::mouseMove(text, QPoint(text->width() - 1, text->height() - 1));
+                    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(text->width() - 1, text->height() - 1));
                     QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+                    run.copied.push_back(QApplication::clipboard()->text().toStdString());
+                    // Clicked into, selected with the keys from its start
+                    // to its end, and copied.
+                    QApplication::clipboard()->clear();
+                    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(0, 1));
+                    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+                    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+                    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+                    run.copied.push_back(QApplication::clipboard()->text().toStdString());
                 }
-                if (!run.copied)
-                    run.copied = QApplication::clipboard()->text().toStdString();
                 behindTheBox();
                 box->accept();
             }

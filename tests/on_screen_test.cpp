@@ -344,9 +344,8 @@ TEST_P(FailingHandler, IsReportedInItalianOnceAndEndsTheProgramWithStatusOne)
     // The player can copy the report, to send it on; and it is written on
     // standard error too, a line of its own, for a player who started the
     // game from a terminal and for the logs.
-    if (run.copied) {
-        EXPECT_EQ(*run.copied, reported) << "copied";
-    }
+    for (const std::string& copied : run.copied)
+        EXPECT_EQ(copied, reported) << "copied";
     EXPECT_EQ(run.standardError.substr(0, reported.size() + 1), reported + "\n")
         << "standard error: " << run.standardError;
 }

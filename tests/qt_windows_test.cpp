@@ -18,6 +18,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -321,6 +322,14 @@ TEST_F(QtWindows, QtsOwnTextsReadInItalian)
         texts << action->text().remove('&').section('\t', 0, 0);
     for (const char* italian : {"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(italian))) << italian << " in " << texts.join(", ").toStdString();
+    // Where it is installed, the catalogue's own words are the ones shown,
+    // access keys and all (its "Ann&ulla", say, where the program's own
+    // table has "&Annulla").
+    if (catalogue) {
+        QTranslator installed;
+        ASSERT_TRUE(installed.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        EXPECT_EQ(menu->actions().front()->text().section('\t', 0, 0), installed.translate("QLineEdit", "&Undo"));
+    }
 }
 
 // With nobody typing, the speech line's caret rests after a while, as the
@@ -344,6 +353,9 @@ TEST_F(QtWindows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
     QTest::keyClick(line, Qt::Key_A);
     EXPECT_EQ(QApplication::cursorFlashTime(), blinking) << "a key makes it blink again";
     EXPECT_TRUE(rest->isActive());
+    rest->start(0);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::cursorFlashTime(), 0) << "and it rests again, as often as it is left";
 }
 
 } // namespace

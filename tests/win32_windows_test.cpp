@@ -154,6 +154,7 @@ TEST_F(Win32Windows, TheSpeechLinesCaretRestsWithoutTypingAndBlinksAgainAtAKey)
     SendMessageW(line, WM_KEYDOWN, VK_END, 1);
     EXPECT_EQ(seen(), blinking) << "a key makes it blink again";
     SendMessageW(line, WM_TIMER, tk::win32::caretRestTimer, 0);
+    EXPECT_EQ(seen(), still) << "and it rests again, as often as it is left";
     SetFocus(find(petWindow(), petControl("pul4")));
     SetFocus(line);
     EXPECT_EQ(seen(), blinking) << "the focus back, it blinks again";
