@@ -120,9 +120,9 @@ public:
         int status = 0;
         std::vector<Report> reports;
         // What the player copying the first report got, each way a player
-        // may copy it (selected with the mouse; clicked into and selected with
-        // the keys);
-        // none where the build's box cannot be copied here (Wine's).
+        // may copy it (selected with the mouse; clicked into and selected
+        // with the keys); none where the build's box cannot be copied here
+        // (Wine's).
         std::vector<std::string> copied;
         std::string standardError; // all the program wrote there
     };
