@@ -139,6 +139,7 @@ struct File {
     const char* story;
     Bytes bytes;
     bool accepted; // the check lets it through, and both builds show it
+    const char* reason = nullptr; // why it is refused, where that is the point
     friend void PrintTo(const File& f, std::ostream* os) { *os << f.story; }
 };
 
@@ -153,6 +154,7 @@ inline std::vector<File> files()
     outsideFirst[indices] = 0x20;                                           // the first pixel of the bottom row
     outsideLast[indices + rowBytes({.bits = 4}) + 1] = 0x20;               // the last pixel of the top row
     const Bytes masks16 = build({.bits = 16, .compression = bitfields});
+    const std::size_t indices8 = pixelOffset({.bits = 8, .colours = 2});
     return {
         // Sound files of every kind the check accepts.
         {"24 bits a pixel", sound, true},
@@ -176,6 +178,17 @@ inline std::vector<File> files()
         {"a run length delta onto the right edge", build(runLength(8, {0, 2, 2, 0, 0, 0, 2, 1})), true},
         {"run lengths that end the last row with an end of line before the end code",
          build(runLength(8, {2, 1, 0, 0, 2, 0, 0, 0})), true},
+        {"a 4 bit run of one pixel, the unused half of its byte past the palette",
+         build(runLength(4, {1, 0x1F, 1, 0x00, 0, 0, 2, 0x01})), true},
+        {"an 8 bit absolute run padded with a byte past the palette",
+         build({.width = 3, .height = 1, .bits = 8, .compression = rle8, .colours = 2,
+                .pixels = {0, 3, 1, 0, 1, 0xFF, 0, 1}}),
+         true},
+        {"a 4 bit absolute run whose last byte's unused half is past the palette",
+         build({.width = 3, .height = 1, .bits = 4, .compression = rle4, .colours = 2,
+                .pixels = {0, 3, 0x10, 0x1F, 0, 1}}),
+         true},
+        {"an 8 bit pixel of the palette's last colour", with(build({.bits = 8, .colours = 2}), indices8, 1, 1), true},
         {"a picture one pixel high", build({.width = 3, .height = 1}), true},
         {"a picture one pixel wide", build({.width = 1, .height = 3}), true},
         {"a side exactly at the limit", build({.width = 2048, .height = 1}), true},
@@ -207,6 +220,15 @@ inline std::vector<File> files()
         {"a pixel outside the palette", outsidePalette, false},
         {"the first pixel of a row outside the palette", outsideFirst, false},
         {"the last pixel of a row outside the palette", outsideLast, false},
+        {"an 8 bit pixel one past the palette's last colour", with(build({.bits = 8, .colours = 2}), indices8, 2, 1),
+         false},
+        {"pixels that begin inside the colour masks", with(masks16, offsetField, firstMask + 4, 4), false},
+        {"run lengths whose last four bytes are a delta out of the picture",
+         build({.width = 2, .height = 2, .bits = 8, .compression = rle8, .colours = 2, .pixels = {0, 2, 0, 3}}),
+         false, "i dati compressi non sono validi"},
+        {"run lengths whose last four bytes are a delta within the picture, with no end code",
+         build({.width = 2, .height = 2, .bits = 8, .compression = rle8, .colours = 2, .pixels = {2, 1, 0, 2, 0, 1}}),
+         false, "il file è troncato"},
         {"a 16 bit mask with a bit above bit 15", with(masks16, firstMask, 0x1F800, 4), false},
         {"overlapping colour masks", with(masks16, firstMask, 0x07E0, 4), false},
         {"a colour mask with a gap in it", with(masks16, firstMask, 0xD800, 4), false},

@@ -30,6 +30,9 @@ TEST_P(OwnCorpus, TheCheckLetsThroughExactlyTheFilesWeShow)
     const corpus::File& file = GetParam();
     const std::optional<std::string> problem = problemOf(file.bytes);
     EXPECT_EQ(!problem.has_value(), file.accepted) << problem.value_or("accepted");
+    if (file.reason) {
+        EXPECT_EQ(problem.value_or("accepted"), file.reason);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpCheck, OwnCorpus, testing::ValuesIn(corpus::files()), StoryName());
