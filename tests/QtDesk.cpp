@@ -91,7 +91,7 @@ public:
     Shot shot(const tk::Layout& layout) override
     {
         QWidget* client = clientOf(layout);
-        return client ? shotOf(client->grab().toImage()) : Shot{};
+        return client ? shotOf(qtscreen::onScreen(client, client->rect())) : Shot{};
     }
 
     Shot embedded(tk::EmbeddedPicture picture) override
@@ -107,7 +107,7 @@ public:
     Shot insideOf(const tk::Layout& layout, std::string_view box) override
     {
         QWidget* w = control(layout, box);
-        return w ? shotOf(w->grab(w->contentsRect()).toImage()) : Shot{};
+        return w ? shotOf(qtscreen::onScreen(w, w->contentsRect())) : Shot{};
     }
 
     void focus(const tk::Layout& layout, std::string_view name) override

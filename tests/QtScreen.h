@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The Qt build's windows as a test finds and reads them: a window by its
-// title, a control by its name, what a picture box shows.
+// title, a control by its name, what the screen shows of them.
 #pragma once
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QImage>
 #include <QMessageBox>
 #include <QTest>
@@ -56,14 +59,32 @@ inline QRect clientArea(QWidget* window)
 
 inline void click(QWidget* window, const char* button) { QTest::mouseClick(control(window, button), Qt::LeftButton); }
 
+// What the screen shows of a widget's rectangle, in the screen's own pixels:
+// what was painted there last, once every paint owed has been done. Read
+// from the screen rather than grabbed, for a grab paints the widget afresh
+// (its ground too) and would hide a paint that never came. Qt's offscreen
+// screen gives its pixels at the scale of 1 alone; at a denser one the
+// widget is grabbed.
+inline QImage onScreen(QWidget* widget, const QRect& part)
+{
+    QApplication::processEvents();
+    QWidget* top = widget->window();
+    if (top->windowHandle()->devicePixelRatio() != 1)
+        return widget->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = widget->mapTo(top, part.topLeft());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(top->windowHandle()->winId(), at.x(), at.y(), part.width(), part.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 // What the picture box shows from the top-left corner of its inside, read
-// from its pixels; the focus mark, drawn over the picture, is left out.
+// from the screen; the focus mark, drawn over the picture, is left out.
 inline QImage shownIn(QWidget* box, QSize size)
 {
     const bool focused = box->hasFocus();
     box->clearFocus();
-    const QImage shown =
-        box->grab(QRect(box->contentsRect().topLeft(), size)).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = onScreen(box, QRect(box->contentsRect().topLeft(), size));
     if (focused)
         box->setFocus();
     return shown;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -455,12 +456,70 @@ TEST_F(OnScreen, ThePictureBoxShowsAFocusMarkWhileItHasTheKeyboard)
     desk->focus(Form2::layout, "img");
     const Shot focused = desk->insideOf(Form2::layout, "img");
     ASSERT_EQ(focused.width, unfocused.width);
-    int marked = 0;
-    for (int x = 0; x < focused.width; ++x)
-        marked += focused.at(x, 2) != unfocused.at(x, 2);
-    EXPECT_GT(marked, focused.width / 4) << "the line along the top, two pixels in";
+    ASSERT_EQ(focused.height, unfocused.height);
+    // A line two pixels in from each side of the inside (Windows dots it,
+    // Qt's Fusion rounds it and tints what it holds), and nothing outside
+    // it: each line is read between the two that cross it.
+    const int w = focused.width, h = focused.height;
+    const auto markedInRow = [&](int y) {
+        int marked = 0;
+        for (int x = 3; x < w - 3; ++x)
+            marked += focused.at(x, y) != unfocused.at(x, y);
+        return marked;
+    };
+    const auto markedInColumn = [&](int x) {
+        int marked = 0;
+        for (int y = 3; y < h - 3; ++y)
+            marked += focused.at(x, y) != unfocused.at(x, y);
+        return marked;
+    };
+    const struct {
+        const char* side;
+        std::function<int(int)> marked;
+        int line, outside, length;
+    } sides[] = {
+        {"top", markedInRow, 2, 1, w},
+        {"bottom", markedInRow, h - 3, h - 2, w},
+        {"left", markedInColumn, 2, 1, h},
+        {"right", markedInColumn, w - 3, w - 2, h},
+    };
+    for (const auto& side : sides) {
+        EXPECT_GT(side.marked(side.line), side.length / 4) << "the line along the " << side.side << ", two pixels in";
+        EXPECT_EQ(side.marked(side.outside), 0) << "outside the " << side.side << " line";
+    }
     desk->focus(Form2::layout, "pul4");
     EXPECT_EQ(desk->insideOf(Form2::layout, "img").pixels, unfocused.pixels) << "the mark goes with the focus";
+}
+
+// A picture larger than the box shows its top-left corner, cut off inside
+// the box's border: the border and all around the box stay as they were.
+TEST_F(OnScreen, APictureLargerThanTheBoxIsCutOffInsideItsBorder)
+{
+    tk::Window& window = tk::load(Form2::layout);
+    window.show();
+    window.setPicture("img", pet::picturePath(pet::Picture::uovo), "Uovo");
+    desk->focus(Form2::layout, "testo"); // no focus mark in the box
+    const Shot before = desk->shot(Form2::layout);
+    const corpus::Bytes large = corpus::placePicture({.width = 700, .height = 600});
+    guard::remove(pictureFolder() / "prova.bmp");
+    std::ofstream(pictureFolder() / "prova.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(large.data()), std::streamsize(large.size()));
+    window.setPicture("img", "\\covarella\\prova.bmp", "prova");
+    desk->focus(Form2::layout, "img"); // the whole box painted again as the focus comes and goes
+    desk->focus(Form2::layout, "testo");
+    const Shot after = desk->shot(Form2::layout);
+    ASSERT_EQ(after.width, before.width);
+    const PixelRect box = desk->place(Form2::layout, "img");
+    const int left = onScreen(box.left), top = onScreen(box.top);
+    const int right = onScreen(box.left + box.width) - 1, bottom = onScreen(box.top + box.height) - 1;
+    int changed = 0, inside = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x) {
+            const bool withinBorder = x > left && x < right && y > top && y < bottom;
+            (withinBorder ? inside : changed) += after.at(x, y) != before.at(x, y);
+        }
+    EXPECT_EQ(changed, 0) << "pixels of the border or beyond it changed";
+    EXPECT_GT(inside, (right - left) * (bottom - top) / 2) << "the large picture shows";
 }
 
 TEST_F(OnScreen, OkUnloadsTheTitleWindowBeforeThePetWindowShowsAndTheProgramGoesOn)

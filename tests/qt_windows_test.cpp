@@ -141,7 +141,8 @@ TEST_F(QtWindows, TheTitleWindowHasItsPictureAndAFocusedOk)
     EXPECT_EQ(QApplication::focusWidget(), ok);
     QFile embedded(":/covarella/title.bmp");
     EXPECT_EQ(embedded.size(), qint64(fs::file_size(fs::path(ASSETS_DIR) / "title.bmp"))) << "the title picture, whole";
-    const QImage shot = title->findChild<QWidget*>("client")->grab().toImage();
+    QWidget* client = title->findChild<QWidget*>("client");
+    const QImage shot = onScreen(client, client->rect());
     EXPECT_EQ(shot.pixelColor(380, 380), QColor(Qt::yellow)) << "the picture's yellow ground";
 }
 
@@ -206,7 +207,8 @@ TEST_F(QtWindows, CtrlAInTheSpeechLineOpensTheAboutWindowModallyEveryTime)
             checked = true;
             EXPECT_EQ(QApplication::activeModalWidget(), about) << "the pet window takes no input";
             expectPlace(pixels(clientArea(about)), aboutClient, "client area");
-            EXPECT_EQ(about->findChild<QWidget*>("client")->grab().toImage().pixelColor(390, 5), QColor(Qt::white));
+            QWidget* client = about->findChild<QWidget*>("client");
+            EXPECT_EQ(onScreen(client, client->rect()).pixelColor(390, 5), QColor(Qt::white));
             about->close();
         });
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier); // returns once the about window is closed

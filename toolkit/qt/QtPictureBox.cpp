@@ -50,23 +50,14 @@ protected:
         const QRect shown = QRect(inside.topLeft(), held.size()) & inside;
         for (const QRect& ground : event->region() - shown)
             painter.fillRect(ground, palette().brush(backgroundRole()));
-        // The box takes the keyboard, so it shows when it has it.
+        // The box takes the keyboard, so it shows when it has it (Qt paints
+        // a widget anew as the focus comes and goes).
         if (!hasFocus())
             return;
         QStyleOptionFocusRect mark;
         mark.initFrom(this);
         mark.rect = inside.adjusted(2, 2, -2, -2);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QFrame::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QFrame::focusOutEvent(event);
-        update();
     }
 
 private:
