@@ -48,8 +48,8 @@ class LinuxGame(PetGameTests, unittest.TestCase):
 
     def test_docks_find_the_desktop_entry_by_the_window_s_class(self):
         program, title = self.start()
-        instance, _ = self.desktop.x.create_resource_object("window", title).get_wm_class()
-        self.assertEqual(instance, "it.covarella.covarella")
+        instance, kind = self.desktop.x.create_resource_object("window", title).get_wm_class()
+        self.assertEqual((instance, kind), ("it.covarella.covarella", "Covarella"))
         with open(os.path.join(self.prefix, "share", "applications", instance + ".desktop")) as entry:
             self.assertIn("StartupNotify=true\n", entry.read())
         self.desktop.close_box(title)
@@ -122,6 +122,8 @@ class LinuxGame(PetGameTests, unittest.TestCase):
         # compositors go by the hint.
         self.assertTrue(re.search(r"xdg_toplevel@\d+\.set_parent\(xdg_toplevel@\d+\)", said),
                         "the about window is the pet window's child")
+        self.assertTrue(re.search(r'xdg_toplevel@\d+\.set_app_id\("it\.covarella\.covarella"\)', said),
+                        "the compositor finds the desktop entry by the app id")
 
     def launch(self, with_pictures):
         if not with_pictures:
