@@ -59,8 +59,7 @@ class QtDesk final : public Desk {
 public:
     QtDesk()
     {
-        guard::remove(pictureFolder());
-        layOutPictures(ASSETS_DIR);
+        freshPictures();
     }
 
     int layoutDpi() override { return 96; }

@@ -188,6 +188,14 @@ inline void layOutPictures(const std::filesystem::path& assets)
     }
 }
 
+// The game's own pictures laid out afresh for a test: what an earlier test
+// of the same process changed of them is gone.
+inline void freshPictures()
+{
+    guard::remove(pictureFolder());
+    layOutPictures(ASSETS_DIR);
+}
+
 // What may become of the dead chick's file once "Eutanasia" has shown it:
 // the picture box must go on showing the picture it holds.
 struct FileChange {

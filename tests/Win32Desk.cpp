@@ -53,8 +53,7 @@ class Win32Desk final : public Desk {
 public:
     Win32Desk()
     {
-        guard::remove(pictureFolder());
-        layOutPictures(ASSETS_DIR);
+        freshPictures();
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // for the accessibility layer
     }
     ~Win32Desk() override

@@ -56,8 +56,7 @@ class QtWindows : public testing::Test {
 public:
     void SetUp() override
     {
-        guard::remove(pictureFolder());
-        layOutPictures(ASSETS_DIR);
+        freshPictures();
     }
 
     tk::Application application;

@@ -50,8 +50,7 @@ protected:
     // change the files.
     void SetUp() override
     {
-        guard::remove(pictureFolder());
-        layOutPictures(ASSETS_DIR);
+        freshPictures();
     }
 
     static HWND petWindow() { return FindWindowW(L"CovarellaWindow", L"Covarella"); }
