@@ -29,10 +29,15 @@ try:
     desktop = Desktop("%dx%d" % (1280 * dpi // 96, 1024 * dpi // 96))
     try:
         env = dict(wine.environment(prefix, desktop.env), COVARELLA_TEST_RUN="P:\\")
-        # Stopped here, short of ctest's own limit (300 s), so that the desktop
-        # and the folder are still taken down after a program that hangs.
-        status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive.path, env=env, timeout=285,
-                                preexec_fn=guard.dies_with_this_process).returncode
+        server = wine.Server(env)
+        try:
+            # Stopped here, short of ctest's own limit (300 s), so that the
+            # desktop and the folder are still taken down after a program
+            # that hangs.
+            status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive.path, env=env, timeout=270,
+                                    preexec_fn=guard.dies_with_this_process).returncode
+        finally:
+            server.close()
     finally:
         desktop.close()
 finally:

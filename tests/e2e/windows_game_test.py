@@ -38,7 +38,12 @@ class WindowsGame(PetGameTests, unittest.TestCase):
         elif with_pictures:
             shutil.copytree(PICTURES, os.path.join(drive, "covarella"))
         env = wine.environment(PREFIX, self.desktop.env)
-        self.addCleanup(subprocess.run, ["wineserver", "-k"], env=env)
+        # A game started again in the same test waits for the last one's
+        # server to end.
+        if getattr(self, "server", None):
+            self.server.close()
+        self.server = wine.Server(env)
+        self.addCleanup(self.server.close, 0)
         return subprocess.Popen(["wine", program], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True, preexec_fn=guard.dies_with_this_process)
 

@@ -6,12 +6,20 @@ Every prefix lies in a folder that the tests made for themselves and marked
 (see guard.py), beside a tmp/ folder where Debian's wineserver keeps its
 sockets (it follows TMPDIR): nothing of Wine's is left in /tmp. Wine's menu
 builder is off, so that installing a program writes no menu entry or icon
-into the home folder."""
+into the home folder.
 
+Each run's wineserver is started by the test (Server) and waited for by its
+PID. Debian's wineserver ends by itself once the prefix's last program has
+ended, but it takes a moment to take Wine's own services down with it: a
+program started meanwhile meets a server on its way out and can end before
+its first line."""
+
+import glob
 import os
 import shutil
 import subprocess
 import sys
+import time
 
 import guard
 
@@ -23,6 +31,51 @@ def environment(prefix, base=None):
     env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                TMPDIR=tmp)
     return env
+
+
+def _run(args, env, timeout=120):
+    """One of Wine's own commands; if it fails, what it said goes with the error."""
+    done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+    if done.returncode:
+        raise RuntimeError("%s exited with status %d:\n%s%s" % (" ".join(args), done.returncode, done.stdout,
+                                                                 done.stderr))
+
+
+class Server:
+    """The prefix's wineserver, of this test's own. It listens once its
+    socket is there: Debian's wineserver keeps it in a folder under TMPDIR,
+    named for the prefix's device and inode."""
+
+    def __init__(self, env):
+        self.env = env
+        prefix = os.stat(env["WINEPREFIX"])
+        socket = os.path.join(env["TMPDIR"], "wine-*", "server-%x-%x" % (prefix.st_dev, prefix.st_ino), "socket")
+        self.process = subprocess.Popen(["wineserver", "--foreground"], env=env,
+                                        preexec_fn=guard.dies_with_this_process)
+        end = time.monotonic() + 30
+        while not glob.glob(socket):
+            if self.process.poll() is not None:
+                raise RuntimeError("the wineserver of %s ended at once, with status %d: another one serves the "
+                                   "prefix" % (env["WINEPREFIX"], self.process.returncode))
+            if time.monotonic() > end:
+                self.close(grace=0)
+                raise RuntimeError("the wineserver of %s never listened" % env["WINEPREFIX"])
+            time.sleep(0.01)
+
+    def close(self, grace=10):
+        """Waits `grace` seconds for the server to end with the prefix's
+        last program, then ends whatever of the prefix still runs."""
+        try:
+            self.process.wait(timeout=grace)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+        subprocess.run(["wineserver", "--kill"], env=self.env, timeout=30)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
 
 def map_drive(prefix, letter, folder):
@@ -37,9 +90,12 @@ def set_dpi(prefix, dpi):
     """The screen's DPI as Wine reports it to programs in the prefix."""
     env = environment(prefix)
     env.pop("DISPLAY", None)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                    "/d", str(dpi), "/f"], env=env, check=True, capture_output=True, timeout=120)
-    subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+    server = Server(env)
+    try:
+        _run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+              "/f"], env)
+    finally:
+        server.close()
 
 
 def copy(template, prefix):
@@ -57,17 +113,21 @@ def prepare(prefix, managed=True, template=None):
     if template and not os.path.exists(os.path.join(prefix, "system.reg")):
         copy(template, prefix)
     if not os.path.exists(os.path.join(prefix, "system.reg")):
-        subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True, timeout=300)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD",
-                    "/d", "0", "/f"], env=env, check=True, capture_output=True, timeout=120)
-    # For test programs that make and destroy many windows: windows that no
-    # window manager looks after, else Wine waits two seconds for a
-    # manager's answer each time a window goes. The real program keeps the
-    # usual frames, drawn as a user sees them.
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ",
-                    "/d", "Y" if managed else "N", "/f"], env=env, check=True, capture_output=True, timeout=120)
-    subprocess.run(["wineserver", "-w"], env=env, timeout=120)
-
+        # Wine makes the prefix with a server of its own, which ends with it.
+        _run(["wineboot", "-i"], env, timeout=300)
+        subprocess.run(["wineserver", "--wait"], env=env, timeout=120)
+    server = Server(env)
+    try:
+        _run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d",
+              "0", "/f"], env)
+        # For test programs that make and destroy many windows: windows that
+        # no window manager looks after, else Wine waits two seconds for a
+        # manager's answer each time a window goes. The real program keeps
+        # the usual frames, drawn as a user sees them.
+        _run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d",
+              "Y" if managed else "N", "/f"], env)
+    finally:
+        server.close()
 
 if __name__ == "__main__":
     args = sys.argv[1:]
