@@ -197,22 +197,26 @@ class PetGameTests(PetGamePlayer):
         self.assertEqual(program.wait(timeout=10), 0)
 
     def test_the_menu_bar_from_the_keyboard_alone(self):
-        # Alt, pressed and let go, moves into the menu bar, onto its first
-        # menu; the arrows go from menu to menu, Return opens and chooses.
-        program, pet, _ = self.open_pet_window_by_keys()
-        self.desktop.key("alt")
-        self.desktop.key("Right")
-        self.desktop.key("Return")
-        self.desktop.key("Return")
-        about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
-        self.assertEqual(len(about), 1, "Alt, Right, Return, Return: Informazioni, Informazioni sull' autore")
-        self.desktop.close_box(about[0])
-        self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
-        self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet), "the pet window has the keys")
-        self.desktop.key("alt")
-        self.desktop.key("Return")
-        self.desktop.key("Return")
-        self.assertEqual(program.wait(timeout=10), 0, "Alt, Return, Return: Esci, Esci")
+        # Alt, pressed and let go, or F10 moves into the menu bar, onto its
+        # first menu; the arrows go from menu to menu, Return opens and
+        # chooses.
+        for to_about, to_exit in (("alt", "F10"), ("F10", "alt")):
+            with self.subTest("%s to Informazioni, %s to Esci" % (to_about, to_exit)):
+                program, pet, _ = self.open_pet_window_by_keys()
+                self.desktop.key(to_about)
+                self.desktop.key("Right")
+                self.desktop.key("Return")
+                self.desktop.key("Return")
+                about = self.desktop.wait_for(lambda: self.desktop.windows("Informazioni sull'autore"))
+                self.assertEqual(len(about), 1, "%s, Right, Return, Return: Informazioni, Informazioni sull' autore"
+                                 % to_about)
+                self.desktop.close_box(about[0])
+                self.assertTrue(self.desktop.wait_for(lambda: not self.desktop.windows("Informazioni sull'autore")))
+                self.assertTrue(self.desktop.wait_for(lambda: self.desktop.focus() == pet), "the pet window has the keys")
+                self.desktop.key(to_exit)
+                self.desktop.key("Return")
+                self.desktop.key("Return")
+                self.assertEqual(program.wait(timeout=10), 0, "%s, Return, Return: Esci, Esci" % to_exit)
 
     def test_closing_the_title_window_ends_the_program_without_the_pet_window(self):
         program, title = self.start()

@@ -162,14 +162,25 @@ class PlayedByEar(unittest.TestCase):
         pressed = self.keys("space")
         self.hears("Pulcino morto", pressed, why="(Eutanasia)")
 
-        # The about window, from its shortcut, and back.
+        # The menu bar by F10, as a player who cannot see it finds it: the
+        # about window through Informazioni and back, then Esci.
         self.settle()
-        pressed = self.keys("ctrl+a")
-        self.hears("Informazioni sull'autore", pressed, why="(the about window)")
+        pressed = self.keys("F10")
+        self.hears("Esci", pressed, why="(F10: the first menu)")
+        pressed = self.keys("Right")
+        self.hears("Informazioni", pressed, why="(the next menu)")
+        pressed = self.keys("Return")
+        self.hears("Informazioni sull' autore", pressed, why="(the menu open on its item)")
+        pressed = self.keys("Return")
+        self.hears("Informazioni sull'autore dialog", pressed, why="(the about window)")
         pressed = self.keys("Escape")
         self.hears("Covarella frame", pressed, why="(back in the pet window)")
-        self.keys("ctrl+e")
-        self.assertEqual(program.wait(timeout=10), 0, "Ctrl+E ends the game")
+        self.settle()
+        pressed = self.keys("F10")
+        self.hears("Esci", pressed, why="(F10 again)")
+        self.keys("Return")
+        self.keys("Return")
+        self.assertEqual(program.wait(timeout=10), 0, "F10, Return, Return: Esci, Esci ends the game")
 
         # No refresh that keeps the chick speaks: between the first chick
         # and hunger at 10 s, nothing at all.

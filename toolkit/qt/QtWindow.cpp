@@ -66,11 +66,30 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const int key = event->key();
+        if (key == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && enterMenuBar())
+            return;
         if (!((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && owner.closeOnDialogKey()))
             QWidget::keyPressEvent(event);
     }
 
 private:
+    // F10 moves into the menu bar as Alt does, onto its first menu, and
+    // out of it again. Qt's menu bar does that on Alt's press and release,
+    // which it watches for in this window, so it is given those two events.
+    // They carry no modifier: a key event of Alt itself reports the Alt
+    // modifier flipped, as the key's own press would have set it.
+    bool enterMenuBar()
+    {
+        auto* bar = findChild<QMenuBar*>();
+        if (!bar || bar->actions().isEmpty())
+            return false;
+        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &release);
+        return bar->activeAction() != nullptr;
+    }
+
     WindowCore& owner;
 };
 
