@@ -146,6 +146,37 @@ TEST(GameTime, AScreenReaderHearsOfEachNewPictureAndEachNeedButNotOfEachRedraw)
         << "said wherever the keyboard is: hatched, the chick, hunger at 10 s, fed, the chick again, hunger at 20 s";
 }
 
+// A screen reader names the control the keyboard lands on, so a new picture
+// is announced unless the keyboard has just landed on it.
+TEST(GameTime, ANewPictureIsHeardOnceWhereverTheKeyboardIs)
+{
+    const struct {
+        const char* story;
+        const char* keyboardOn;
+        const char* pressed;
+        const char* heard; // the picture's name, announced; nullptr: only as the keyboard lands on it
+        const char* keyboardAfter;
+    } cases[] = {
+        {"Eutanasia pressed from the keyboard hides itself: the keyboard lands on the dead chick, named as it lands",
+         "pul9", "pul9", nullptr, "img"},
+        {"Eutanasia clicked with the keyboard on the speech line: the dead chick is announced", "testo", "pul9",
+         "Pulcino morto", "testo"},
+        {"Mangiare pressed with the keyboard on the picture: the chick eating is announced, the keyboard stays", "img",
+         "pul2", "Pulcino che mangia", "img"},
+    };
+    for (const auto& c : cases) {
+        Game game;
+        game.at(1).click("pul4").at(10.5); // hatched, and hungry at 10 s: Mangiare shows
+        game.window.focused = c.keyboardOn;
+        const std::size_t before = game.window.announced.size();
+        ASSERT_TRUE(game.window.visible(c.pressed)) << c.story;
+        game.click(c.pressed);
+        const std::vector said(game.window.announced.begin() + std::ptrdiff_t(before), game.window.announced.end());
+        EXPECT_EQ(said, c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{}) << c.story;
+        EXPECT_EQ(game.window.focused, c.keyboardAfter) << c.story;
+    }
+}
+
 TEST(GameTime, APetWhoseEveryNeedIsAnsweredWithinASecondIsNeverShownDeadInTenMinutes)
 {
     Game game;

@@ -2,7 +2,9 @@
 #include "WindowCore.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "Application.h"
 #include "BmpCheck.h"
@@ -130,8 +132,38 @@ void WindowCore::fire(std::string_view name)
 {
     if (!loaded)
         return;
-    if (auto it = handlers.find(name); it != handlers.end())
-        dispatch(it->second);
+    const auto it = handlers.find(name);
+    if (it == handlers.end())
+        return;
+    // New pictures are said once their handler has run: it may have hidden
+    // the control with the keyboard and so moved the keyboard onto the
+    // picture box, and a screen reader names the control the keyboard lands
+    // on. The new picture is then heard once, not twice. What a handler
+    // still running left unsaid (one that runs a modal window) is said now.
+    sayNewPictures(std::nullopt);
+    const std::size_t focusedBefore = focused();
+    const std::weak_ptr<const void> alive = lifeline();
+    ++handlersRunning;
+    dispatch(it->second);
+    if (alive.expired())
+        return;
+    --handlersRunning;
+    sayNewPictures(focusedBefore);
+}
+
+std::size_t WindowCore::focused() const
+{
+    for (std::size_t i = 0; i < description.controls.size(); ++i)
+        if (hasFocus(i))
+            return i;
+    return description.controls.size();
+}
+
+void WindowCore::sayNewPictures(std::optional<std::size_t> focusedBefore)
+{
+    for (std::size_t box : std::exchange(newPictures, {}))
+        if (!(focusedBefore && *focusedBefore != box && hasFocus(box)))
+            announce(names[box]);
 }
 
 bool WindowCore::visible(std::string_view name) const { return nativeVisible(indexOf(name)); }
@@ -181,11 +213,15 @@ void WindowCore::setPicture(std::string_view name, std::string_view rootRelative
         heldFiles[box] = std::move(bmp.bytes);
     }
     // A screen reader hears of the picture only when it changes, and then
-    // says it wherever the keyboard is.
+    // says it wherever the keyboard is: at once, or once the handler that
+    // shows it has run.
     if (names[box] != accessibleName) {
         names[box] = accessibleName;
         setAccessibleName(box, accessibleName);
-        announce(accessibleName);
+        if (handlersRunning == 0)
+            announce(accessibleName);
+        else if (std::find(newPictures.begin(), newPictures.end(), box) == newPictures.end())
+            newPictures.push_back(box);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -133,6 +134,11 @@ private:
     void arm();
     void focusFirst();
     void focusNextAfter(std::size_t from);
+    // The control with the keyboard; the number of controls with none.
+    std::size_t focused() const;
+    // Announces the new pictures' names, but for a box the keyboard has
+    // landed on since `focusedBefore`, when given.
+    void sayNewPictures(std::optional<std::size_t> focusedBefore);
 
     Layout description;
     // What a screen reader calls each control now.
@@ -141,6 +147,9 @@ private:
     // for a box with none and for every other control.
     std::vector<std::vector<std::uint8_t>> heldFiles;
     std::map<std::string, std::function<void()>, std::less<>> handlers;
+    int handlersRunning = 0;
+    // The boxes given a picture of a new name by the handlers running, in order.
+    std::vector<std::size_t> newPictures;
     const Clock& time;
     Schedule schedule;
     bool loaded = true;

@@ -161,6 +161,11 @@ class PlayedByEar(unittest.TestCase):
         self.keys("shift+Tab", "shift+Tab")  # Mangiare, Eutanasia
         pressed = self.keys("space")
         self.hears("Pulcino morto", pressed, why="(Eutanasia)")
+        # Eutanasia hides itself and the keyboard lands on the picture: the
+        # death is heard once, as the picture's name.
+        self.settle()
+        deaths = [said for when, said in self.speech.said() if when >= pressed and "Pulcino morto" in said]
+        self.assertEqual(len(deaths), 1, "the death heard once, not %s" % deaths)
 
         # The menu bar by F10, as a player who cannot see it finds it: the
         # about window through Informazioni and back, then Esci.
