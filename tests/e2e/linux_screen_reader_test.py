@@ -97,12 +97,14 @@ class PlayedByEar(unittest.TestCase):
 
     @classmethod
     def heard_after(cls, since, text, within):
-        """The first utterance after `since` (a time.time()) that holds `text`,
-        waited for until `within` seconds after `since`, or after now if later."""
+        """The first utterance after `since` (a time.time()) that holds `text`
+        (or one of a tuple of texts), waited for until `within` seconds after
+        `since`, or after now if later."""
+        texts = text if isinstance(text, tuple) else (text,)
         end = max(time.time(), since) + within
         while True:
             for when, said in cls.speech.said():
-                if when >= since and text in said:
+                if when >= since and any(t in said for t in texts):
                     return when, said
             if time.time() > end:
                 return None
@@ -148,16 +150,18 @@ class PlayedByEar(unittest.TestCase):
         self.hears("Pulcino", opened + 2.5, within=3, why="(the chick at the first refresh)")
 
         # Hunger every 10 s: heard with the keyboard on the speech line,
-        # after Space; on a care button; on the picture.
+        # after Space; on a care button, after Return (which presses no
+        # button here); on the picture, after Tab.
         self.hears("ho fame", opened + 9.5, within=3, why="(the keyboard on the speech line, after Space)")
         self.keys("Tab", "Tab", "Tab", "Tab")  # Gioca, Dormire, Eutanasia, Mangiare
         pressed = self.keys("space")
         self.hears("Pulcino che mangia", pressed, why="(Mangiare answers, by the picture's new name)")
-        self.hears("ho fame", opened + 19.5, within=3, why="(the keyboard on Mangiare)")
+        self.keys("Return")
+        self.hears("ho fame", opened + 19.5, within=3, why="(the keyboard on Mangiare, after Return)")
         self.keys("space")
         time.sleep(max(0.0, opened + 25 - time.time()))
         self.keys("Tab")  # onto the picture
-        self.hears("ho fame", opened + 29.5, within=3, why="(the keyboard on the picture)")
+        self.hears("ho fame", opened + 29.5, within=3, why="(the keyboard on the picture, after Tab)")
         self.keys("shift+Tab", "shift+Tab")  # Mangiare, Eutanasia
         pressed = self.keys("space")
         self.hears("Pulcino morto", pressed, why="(Eutanasia)")
@@ -180,6 +184,16 @@ class PlayedByEar(unittest.TestCase):
         self.hears("Informazioni sull'autore dialog", pressed, why="(the about window)")
         pressed = self.keys("Escape")
         self.hears("Covarella frame", pressed, why="(back in the pet window)")
+
+        # Hatched again, and its first need heard after Escape.
+        self.settle()
+        self.keys("Tab")  # from the picture to Nascita
+        pressed = self.keys("space")
+        self.hears("Uovo", pressed, why="(hatched again)")
+        pressed = self.keys("Escape")
+        self.hears(("ho fame", "ho sonno", "voglio giocare"), pressed, within=12,
+                   why="(the next need, the keyboard on the speech line, after Escape)")
+
         self.settle()
         pressed = self.keys("F10")
         self.hears("Esci", pressed, why="(F10 again)")
