@@ -13,7 +13,8 @@ import sys
 import time
 
 try:
-    from Xlib import X, display, protocol
+    from Xlib import X, XK, display, protocol
+    from Xlib.ext import xtest
 except ImportError as missing:
     sys.exit("the tests' desktop needs Debian's python3-xlib for %s (%s)" % (sys.executable, missing))
 
@@ -156,6 +157,15 @@ class Desktop:
 
     def key(self, *keys):
         self.run("xdotool", "key", *keys)
+        time.sleep(0.2)
+
+    def tap(self, key):
+        """Presses and lets go of `key` (an X key name) at once: both reach
+        the program together, as a quick tap does while it is busy."""
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(key))
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
         time.sleep(0.2)
 
     def selection(self):

@@ -171,11 +171,13 @@ class PlayedByEar(unittest.TestCase):
         deaths = [said for when, said in self.speech.said() if when >= pressed and "Pulcino morto" in said]
         self.assertEqual(len(deaths), 1, "the death heard once, not %s" % deaths)
 
-        # The menu bar by F10, as a player who cannot see it finds it: the
-        # about window through Informazioni and back, then Esci.
+        # The menu bar by Alt and by F10, as a player who cannot see it
+        # finds it: the about window through Informazioni and back; later,
+        # Esci.
         self.settle()
-        pressed = self.keys("F10")
-        self.hears("Esci", pressed, why="(F10: the first menu)")
+        pressed = time.time()
+        self.desktop.tap("Alt_L")  # quickly: let go before Orca has answered for the press
+        self.hears("Esci", pressed, why="(Alt: the first menu)")
         pressed = self.keys("Right")
         self.hears("Informazioni", pressed, why="(the next menu)")
         pressed = self.keys("Return")
@@ -196,7 +198,7 @@ class PlayedByEar(unittest.TestCase):
 
         self.settle()
         pressed = self.keys("F10")
-        self.hears("Esci", pressed, why="(F10 again)")
+        self.hears("Esci", pressed, why="(F10: the first menu)")
         self.keys("Return")
         self.keys("Return")
         self.assertEqual(program.wait(timeout=10), 0, "F10, Return, Return: Esci, Esci ends the game")

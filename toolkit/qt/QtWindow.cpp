@@ -72,6 +72,24 @@ protected:
             QWidget::keyPressEvent(event);
     }
 
+    // With a screen reader on, Qt hands it each key first and delivers
+    // again, later, each key it does not keep. Qt makes the again-delivered
+    // press of Alt a shortcut check of its own, which the menu bar takes for
+    // a second Alt: when the key's release has already taken the player
+    // into the menu bar, that second one takes them straight out again.
+    // Nothing else in the window uses a press of Alt alone, so the
+    // window's native half drops it: the menu bar hears each Alt once,
+    // from the keyboard. (Without a screen reader no key comes twice.)
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == windowHandle() && event->type() == QEvent::KeyPress && !event->spontaneous()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Alt || key == Qt::Key_Meta)
+                return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     // F10 moves into the menu bar as Alt does, onto its first menu, and
     // out of it again. Qt's menu bar does that on Alt's press and release,
@@ -275,6 +293,7 @@ void QtWindow::announce(std::string_view text)
 void QtWindow::showNative()
 {
     top->show();
+    top->windowHandle()->installEventFilter(top.get());
     top->raise();
     top->activateWindow();
 }
