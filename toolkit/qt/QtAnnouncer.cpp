@@ -23,11 +23,18 @@ public:
 
     // Screen readers speak a notification as it comes into view: Orca, the
     // one Debian's desktops ship, says "notification" and then its name.
+    // It is shown with its first text, and each later text is told as a new
+    // coming into view. Hiding and showing it again would do the same, but
+    // Qt asks the X server where the pointer is at every show.
     void say(const QString& text)
     {
-        hide();
         setAccessibleName(text);
-        show();
+        if (isHidden()) {
+            show();
+            return;
+        }
+        QAccessibleEvent inView(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&inView);
     }
 };
 
