@@ -123,7 +123,7 @@ TEST_F(QtWindows, EveryWindowCarriesTheChicksIconTheRightWayUp)
 {
     Form1::show();
     const QIcon icon = topLevel("Covarella")->windowIcon();
-    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {16, 16}, {48, 48}, {256, 256}}));
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
     const QImage chick = icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(chick.pixel(16, 22), qRgb(0xFF, 0x8C, 0x1A)) << "the beak, below the eyes";
     EXPECT_EQ(chick.pixel(16, 10), qRgb(0xFF, 0xD2, 0x3F)) << "the forehead";

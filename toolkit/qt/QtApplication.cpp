@@ -58,6 +58,18 @@ private:
     mutable bool found = false;
 };
 
+// The windows' icon at the sizes title bars and task bars show, drawn as the
+// desktop's icons are. A launcher or task switcher that wants it larger finds
+// the desktop entry's icon in the icon theme: Qt reads, converts and keeps
+// every size a window icon has, so the window's stops at 64 pixels.
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/covarella/icons/covarella-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 // Qt ends the process itself, with exit(1), when the connection to the
 // display breaks under the event loop: the one way the program may end in
 // the middle of its run. The player is told which display went.
@@ -82,7 +94,7 @@ public:
         QApplication::setApplicationName(QStringLiteral(COVARELLA_INTERNAL_NAME));
         QApplication::setApplicationVersion(QStringLiteral(COVARELLA_VERSION_TEXT));
         QApplication::setOrganizationName(QStringLiteral(COVARELLA_COMPANY_NAME));
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/covarella/covarella.ico")));
+        QApplication::setWindowIcon(windowIcon());
         QApplication::setDesktopFileName(QStringLiteral(COVARELLA_APP_ID)); // the Wayland app id
         QApplication::setQuitOnLastWindowClosed(false); // the toolkit counts loaded windows itself
         // Qt forgets its factories with each application object.

@@ -16,11 +16,13 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(toolkit PUBLIC Qt6::Widgets PRIVATE PkgConfig::xcb)
 # What the program carries inside: the title and about pictures, and the
-# window icon (the Windows build's, which Qt reads as it is).
+# window icon at the sizes a window shows it (the desktop's own PNGs).
 qt_add_resources(toolkit covarella_embedded
   PREFIX /covarella
   BASE assets
-  FILES assets/title.bmp assets/about.bmp assets/covarella.ico)
+  FILES assets/title.bmp assets/about.bmp
+        assets/icons/covarella-16.png assets/icons/covarella-24.png assets/icons/covarella-32.png
+        assets/icons/covarella-48.png assets/icons/covarella-64.png)
 
 # Where the picture folder's root lies, seen from the program's folder.
 cmake_path(RELATIVE_PATH COVARELLA_DATAROOT BASE_DIRECTORY ${COVARELLA_BINDIR} OUTPUT_VARIABLE data_from_program)
