@@ -31,10 +31,11 @@ public:
     ClientArea(QWidget* parent, std::optional<Colour> background, EmbeddedPicture picture)
         : QWidget(parent)
     {
-        // Converted once, to the screen's own format, so that a paint only
-        // copies it.
+        // Read once, and held as read: with its palette, a quarter of the
+        // memory of the screen's own format. The painter turns it into the
+        // screen's colours line by line as it draws.
         if (picture != EmbeddedPicture::none)
-            image = QImage(embeddedPicture(picture)).convertToFormat(QImage::Format_RGB32);
+            image = QImage(embeddedPicture(picture));
         if (background) {
             QPalette shades = palette();
             shades.setColor(QPalette::Window, colour(*background));
