@@ -28,7 +28,7 @@ class Autopkgtest(unittest.TestCase):
         os.chmod(run.path, 0o755)
         env = dict(waiting_config(run.path), TMPDIR=run.folder("tmp", mode=0o755))
         result = subprocess.run(["autopkgtest", "--output-dir", run.join("out"), DEB, SOURCE + "/", "--", "null"],
-                                capture_output=True, text=True, timeout=1200, env=env)
+                                capture_output=True, text=True, timeout=500, env=env)
         self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr[-3000:])
         self.assertRegex(result.stdout + result.stderr, r"title-window\s+PASS")
 

@@ -18,11 +18,10 @@ try:
 except ImportError as missing:
     sys.exit("the tests' desktop needs Debian's python3-xlib for %s (%s)" % (sys.executable, missing))
 
-import guard
+from daemon import Daemon
 from guard import RunFolder
+import sandbox
 
-# The displays the tests' X servers take: 100 to 399.
-DISPLAYS = list(range(100, 400))
 
 
 class Desktop:
@@ -42,58 +41,61 @@ class Desktop:
         self.manager = None
         if window_manager:
             home = dict(self.env, HOME=self.folder.folder("home"))  # for what it keeps of its own
-            self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=home, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
+            self.manager = Daemon("openbox", ["openbox", "--sm-disable"], self.folder.path, env=home)
             # Managing windows, once it frames one of the test's own.
             root = self.x.screen().root
             probe = root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
             probe.map()
             self.x.flush()
-            framed = self.wait_for(lambda: probe.query_tree().parent != root)
-            probe.destroy()
-            self.x.flush()
-            if not framed:
-                raise RuntimeError("openbox did not start on %s" % self.name)
+            try:
+                self.manager.wait_until(lambda: probe.query_tree().parent != root, timeout=10,
+                                        what="did not start on %s" % self.name)
+            finally:
+                probe.destroy()
+                self.x.flush()
 
-    @staticmethod
-    def _start_server(size):
-        """Xvfb on the first display number from DISPLAYS that nobody holds.
-        It listens on the abstract socket alone and takes no lock file, so
-        that even a server killed outright leaves nothing in /tmp."""
+    # The displays of this process's desktops: each sandbox has displays of
+    # its own, so the first desktop of every test is :1.
+    taken = set()
+
+    def _start_server(self, size):
+        """Xvfb on the sandbox's first free display. It listens on the
+        abstract socket alone, which is the sandbox's own, and takes no lock
+        file."""
+        if not os.environ.get(sandbox.INSIDE):
+            raise RuntimeError("the tests' X servers run in a sandbox of their own: start the test through "
+                               "tests/e2e/sandbox.py, as ctest does")
         if not shutil.which("Xvfb"):
             raise RuntimeError("Xvfb, on which the tests run, is not installed: install Debian's package xvfb")
-        first = os.getpid() % len(DISPLAYS)
-        for number in DISPLAYS[first:] + DISPLAYS[:first]:
-            ready_r, ready_w = os.pipe()
-            server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", size + "x24", "-nolisten", "tcp",
-                                       "-nolisten", "unix", "-nolock", "-noreset", "-displayfd", str(ready_w)],
-                                      pass_fds=(ready_w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                      preexec_fn=guard.dies_with_this_process)
-            os.close(ready_w)
-            with os.fdopen(ready_r) as ready:
-                answer = ready.readline()  # the number once it listens; nothing if it failed
-            if answer.strip() == str(number):
-                return server, number
-            server.kill()
-            server.wait()
-        raise RuntimeError("no free X display among :%d to :%d" % (DISPLAYS[0], DISPLAYS[-1]))
+        number = min(set(range(1, len(Desktop.taken) + 2)) - Desktop.taken)
+        ready_r, ready_w = os.pipe()
+        server = Daemon("Xvfb", ["Xvfb", ":%d" % number, "-screen", "0", size + "x24", "-nolisten", "tcp",
+                                 "-nolisten", "unix", "-nolock", "-noreset", "-displayfd", str(ready_w)],
+                        self.folder.path, pass_fds=(ready_w,))
+        os.close(ready_w)
+        with os.fdopen(ready_r) as ready:
+            answer = ready.readline()  # the number once it listens; nothing if it failed
+        if answer.strip() != str(number):
+            error = server.failure("did not start on :%d" % number)
+            server.stop()
+            raise error
+        Desktop.taken.add(number)
+        return server, number
 
     def close(self):
         if self.manager:
-            self.manager.terminate()
-            self.manager.wait()
-        if self.xvfb.poll() is None:
+            self.manager.stop()
+        if not self.xvfb.stopped:
             self.x.close()
             if getattr(self, "listener", None):
                 self.listener.close()
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        self.xvfb.stop()
+        Desktop.taken.discard(int(self.name[1:]))
         self.folder.close()
 
     def lose(self):
         """The X server ends under the programs on it, as at a log-out."""
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        self.xvfb.stop()
 
     def run(self, *args):
         return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30).stdout

@@ -14,11 +14,6 @@ import sys
 import tempfile
 
 MARK = ".covarella-test-run"
-# The folder that holds a build's run folders, which ctest names: under the
-# build tree, so that whatever a killed test leaves lies there and the next
-# run clears it. A test started by hand without it uses the system's
-# temporary folder.
-RUNS = "COVARELLA_TEST_RUNS"
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SYSTEM = ("/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib64", "/opt", "/proc", "/root", "/run", "/sbin",
           "/srv", "/sys", "/tmp", "/usr", "/var")
@@ -89,31 +84,6 @@ def _owner():
     return "%d %s\n" % (os.getpid(), _started(os.getpid()))
 
 
-def _abandoned(folder):
-    """Whether the process that made the run folder `folder` is gone without
-    deleting it. A folder whose mark names no owner is never abandoned."""
-    try:
-        with open(os.path.join(folder, MARK)) as mark:
-            pid, started = mark.read().split()
-        return _started(int(pid)) != started
-    except (OSError, ValueError):
-        return False
-
-
-def clear_abandoned(parent):
-    """Deletes the run folders in `parent` that a killed test left behind,
-    through the guard: only where `parent` itself is the tests' own."""
-    if refusal(os.path.join(parent, MARK), parent):
-        return
-    for entry in os.listdir(parent):
-        path = os.path.join(parent, entry)
-        if os.path.isdir(path) and not os.path.islink(path) and _abandoned(path):
-            try:
-                remove(path, parent)
-            except OSError:  # another run cleared it first
-                pass
-
-
 def dies_with_this_process():
     """For subprocess's preexec_fn: the child is killed when this process
     dies, even by SIGKILL, so that a killed harness leaves no program
@@ -134,14 +104,11 @@ def clean_up_when_stopped():
 
 class RunFolder:
     """A fresh folder of this run's own, under `parent` (by default the
-    build's folder for runs, see RUNS, where the abandoned ones are cleared
-    first); its mark names this process as its owner. close() deletes it
-    and all it holds."""
+    temporary folder, which in the test's sandbox is the test's own and
+    goes with it, however the test ends); its mark names this process as
+    its owner. close() deletes it and all it holds."""
 
     def __init__(self, prefix="covarella-test-", parent=None):
-        if parent is None and os.environ.get(RUNS):
-            parent = own_folder(os.environ[RUNS])
-            clear_abandoned(parent)
         self.path = tempfile.mkdtemp(prefix=prefix, dir=parent)
         with open(os.path.join(self.path, MARK), "x") as mark:
             mark.write(_owner())

@@ -7,7 +7,6 @@ import subprocess
 import sys
 import time
 import unittest
-from unittest import mock
 
 import guard
 from guard import Refused, RunFolder
@@ -67,57 +66,9 @@ class TheTestGuard(unittest.TestCase):
         self.assertTrue(self.untouched())
 
 
-class WhatAKilledRunLeaves(unittest.TestCase):
-    """A harness killed outright cannot delete its run folder: the next run
-    in the same folder for runs does, and only that."""
-
-    def setUp(self):
-        self.run = RunFolder()
-        self.addCleanup(self.run.close)
-
-    def dead_process(self):
-        child = subprocess.Popen([sys.executable, "-c", "pass"])
-        child.wait()
-        return child.pid
-
-    def test_the_next_run_clears_the_folders_of_runs_that_are_gone_and_nothing_else(self):
-        runs = guard.own_folder(self.run.join("runs"))
-        dead = self.dead_process()
-        folders = [
-            # story, what its mark says, cleared
-            ("a run whose process is gone", "%d 1\n" % dead, True),
-            ("a run whose process number came back for another process", "%d 1\n" % os.getpid(), True),
-            ("a run still going", guard._owner(), False),
-            ("a run whose mark names no process", "", False),
-            ("a folder with no mark", None, False),
-        ]
-        paths = {}
-        for story, mark, _ in folders:
-            paths[story] = os.path.join(runs, story.replace(" ", "-"))
-            os.makedirs(os.path.join(paths[story], "inside"))
-            if mark is not None:
-                with open(os.path.join(paths[story], guard.MARK), "w") as written:
-                    written.write(mark)
-        with mock.patch.dict(os.environ, {guard.RUNS: runs}):
-            fresh = RunFolder()
-        self.addCleanup(fresh.close)
-        self.assertEqual(os.path.dirname(fresh.path), runs, "a new run folder goes under the folder for runs")
-        for story, _, cleared in folders:
-            with self.subTest(story):
-                self.assertEqual(not os.path.exists(paths[story]), cleared)
-
-    def test_abandoned_folders_are_left_alone_where_the_folder_for_runs_is_not_the_tests_own(self):
-        runs = self.run.folder("made-by-hand")
-        abandoned = os.path.join(runs, "abandoned")
-        os.makedirs(abandoned)
-        with open(os.path.join(abandoned, guard.MARK), "w") as written:
-            written.write("%d 1\n" % self.dead_process())
-        guard.clear_abandoned(runs)
-        self.assertTrue(os.path.exists(abandoned))
-
+class WhatAKilledHarnessLeaves(unittest.TestCase):
     def test_a_harness_killed_outright_takes_its_program_with_it(self):
-        harness = subprocess.Popen([sys.executable, os.path.join(HERE, "in_run_folder.py"), "bin", "/bin/sleep", "60"],
-                                   env=dict(os.environ, **{guard.RUNS: guard.own_folder(self.run.join("runs"))}))
+        harness = subprocess.Popen([sys.executable, os.path.join(HERE, "in_run_folder.py"), "bin", "/bin/sleep", "60"])
         end = time.monotonic() + 10
         program = None
         while program is None and time.monotonic() < end:

@@ -1,11 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""The real Linux program played by ear: Orca, the screen reader Debian's
-desktops ship, on a session bus and an accessibility bus of the test's own,
-speaking through speech-dispatcher into a file instead of a sound card. The
-player uses the keyboard alone; the test reads what was said. Every daemon
-it starts it stops by its process id, and Orca runs in a process namespace
-of its own, where it sees no other Orca of the same user to refuse to start
-beside, or to replace."""
+"""The real Linux program played by ear: Orca on a session bus and an
+accessibility bus of the test's own (screen_reader.py). The player uses the
+keyboard alone; the test reads what was said. Every daemon it starts it
+stops by its process id; in the test's sandbox, Orca sees no other Orca of
+the same user to refuse to start beside, or to replace."""
 
 import os
 import subprocess
@@ -16,65 +14,9 @@ import unittest
 from a11y_bus import AccessibilityBus
 from desktop import Desktop
 import guard
+from screen_reader import Orca, SpeechServer
 
 PROGRAM = sys.argv.pop(1)
-
-
-class SpeechServer:
-    """speech-dispatcher whose one voice writes each utterance, with the
-    time it was said, as a line of a file."""
-
-    def __init__(self, folder):
-        config = folder.folder("speech")
-        self.spoken = os.path.join(folder.path, "spoken.txt")
-        self.socket = os.path.join(folder.path, "speech.sock")
-        with open(os.path.join(config, "speechd.conf"), "w") as conf:
-            conf.write('Timeout 0\nAudioOutputMethod "libao"\nDefaultLanguage "it"\n'
-                       'AddModule "file" "sd_generic" "file.conf"\nDefaultModule file\n')
-        with open(os.path.join(folder.folder(os.path.join("speech", "modules")), "file.conf"), "w") as conf:
-            conf.write('GenericExecuteSynth "printf \'%%s %%s\\\\n\' \\"$(date +%%s.%%N)\\" \\\'$DATA\\\' >> %s"\n'
-                       'GenericCmdDependency "sh"\nAddVoice "it" "female1" "it"\n'
-                       'GenericLanguage "it" "italian" "utf-8"\n' % self.spoken)
-        # Its sound library's null device: the voice itself writes nothing to it.
-        home = folder.folder("speech-home")
-        with open(os.path.join(home, ".libao"), "w") as libao:
-            libao.write("default_driver=null\n")
-        self.address = "unix_socket:" + self.socket
-        self.server = subprocess.Popen(
-            ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config, "--log-dir", folder.path,
-             "--communication-method", "unix_socket", "--socket-path", self.socket],
-            env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=guard.dies_with_this_process)
-        end = time.monotonic() + 10
-        while not os.path.exists(self.socket):
-            if time.monotonic() > end or self.server.poll() is not None:
-                raise RuntimeError("speech-dispatcher did not start")
-            time.sleep(0.1)
-
-    def said(self):
-        """(time, text) of everything said so far."""
-        if not os.path.exists(self.spoken):
-            return []
-        with open(self.spoken) as spoken:
-            return [(float(when), text) for when, _, text in (line.rstrip("\n").partition(" ") for line in spoken)]
-
-    def close(self):
-        self.server.terminate()
-        self.server.wait()
-
-
-class Orca:
-    def __init__(self, folder, speech):
-        self.process = subprocess.Popen(
-            ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "orca", "--user-prefs",
-             folder.folder("orca")], env=dict(os.environ, SPEECHD_ADDRESS=speech.address),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=guard.dies_with_this_process)
-
-    def close(self):
-        # unshare waits out a polite signal; killed, it takes Orca with it,
-        # and with Orca, the first process of its namespace, go all of its own.
-        self.process.kill()
-        self.process.wait()
 
 
 class PlayedByEar(unittest.TestCase):
@@ -92,8 +34,6 @@ class PlayedByEar(unittest.TestCase):
         cls.addClassCleanup(cls.speech.close)
         cls.orca = Orca(cls.bus.folder, cls.speech)
         cls.addClassCleanup(cls.orca.close)
-        if not cls.heard_after(0, "Screen reader on", within=30):
-            raise RuntimeError("Orca did not start")
 
     @classmethod
     def heard_after(cls, since, text, within):

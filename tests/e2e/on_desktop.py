@@ -31,10 +31,8 @@ try:
         env = dict(wine.environment(prefix, desktop.env), COVARELLA_TEST_RUN="P:\\")
         server = wine.Server(env)
         try:
-            # Stopped here, short of ctest's own limit (300 s), so that the
-            # desktop and the folder are still taken down after a program
-            # that hangs.
-            status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive.path, env=env, timeout=270,
+            # A program that hangs is stopped by the sandbox, at its limit.
+            status = subprocess.run(["wine", program] + sys.argv[4:], cwd=drive.path, env=env,
                                     preexec_fn=guard.dies_with_this_process).returncode
         finally:
             server.close()

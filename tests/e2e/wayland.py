@@ -11,13 +11,15 @@ import shutil
 import subprocess
 import time
 
-import guard
+from daemon import Daemon
 
 WIDTH, HEIGHT = 1200, 900  # weston's output, from the X screen's top-left corner
 
 
 class Weston:
-    def __init__(self, desktop):
+    def __init__(self, desktop, extra=()):
+        """weston on `desktop`'s X screen, started with its usual arguments
+        and `extra`."""
         if not shutil.which("weston") or not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
             raise RuntimeError("weston or Qt's Wayland platform is not installed: install Debian's weston and "
                                "qt6-wayland (scripts/install-deps linux-tests)")
@@ -26,23 +28,18 @@ class Weston:
         with open(config, "w") as ini:
             ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff204060\n")
         self.socket = "covarella-wayland"
-        self.log = open(os.path.join(desktop.folder.path, "weston.log"), "w")
-        self.server = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%d" % WIDTH, "--height=%d" % HEIGHT,
-             "--socket=" + self.socket, "--config=" + config], env=desktop.env, stdout=self.log,
-            stderr=subprocess.STDOUT, preexec_fn=guard.dies_with_this_process)
+        self.server = Daemon("weston", ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%d" % WIDTH,
+                                        "--height=%d" % HEIGHT, "--socket=" + self.socket, "--config=" + config]
+                             + list(extra), desktop.folder.path, env=desktop.env)
         runtime = desktop.env["XDG_RUNTIME_DIR"]
-        if not desktop.wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)), timeout=20):
-            self.close()
-            raise RuntimeError("weston did not start: see %s" % self.log.name)
+        self.server.wait_until(lambda: os.path.exists(os.path.join(runtime, self.socket)), timeout=20)
         time.sleep(1)  # its shell, a client of its own, comes a moment later
+        self.server.check()
         self.env = dict(desktop.env, WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
         self.env.pop("DISPLAY")
 
     def close(self):
-        self.server.terminate()
-        self.server.wait()
-        self.log.close()
+        self.server.stop()
 
     def pixels(self, name):
         """The screenshot's pixels in weston's output, as (r, g, b) by (x, y)."""

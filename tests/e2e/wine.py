@@ -3,10 +3,11 @@
 so that a crash fails at once instead of waiting for a click.
 
 Every prefix lies in a folder that the tests made for themselves and marked
-(see guard.py), beside a tmp/ folder where Debian's wineserver keeps its
-sockets (it follows TMPDIR): nothing of Wine's is left in /tmp. Wine's menu
-builder is off, so that installing a program writes no menu entry or icon
-into the home folder.
+(see guard.py). Wine runs in the test's sandbox (sandbox.py), whose /tmp,
+where Debian's wineserver keeps its sockets (it follows TMPDIR), is the
+test's own: no two tests meet the same server, and nothing of Wine's is
+left in /tmp. Wine's menu builder is off, so that installing a program
+writes no menu entry or icon into the home folder.
 
 Each run's wineserver is started by the test (Server) and waited for by its
 PID. Debian's wineserver ends by itself once the prefix's last program has
@@ -19,17 +20,18 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
+from daemon import Daemon
 import guard
+import sandbox
 
 
 def environment(prefix, base=None):
+    if not os.environ.get(sandbox.INSIDE):
+        raise RuntimeError("Wine runs in the test's own sandbox: start the test through tests/e2e/sandbox.py, "
+                           "as ctest does")
     env = dict(base or os.environ)
-    tmp = os.path.join(os.path.dirname(os.path.abspath(prefix)), "tmp")
-    os.makedirs(tmp, mode=0o700, exist_ok=True)
-    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-               TMPDIR=tmp)
+    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
     return env
 
 
@@ -46,36 +48,26 @@ class Server:
     socket is there: Debian's wineserver keeps it in a folder under TMPDIR,
     named for the prefix's device and inode."""
 
-    def __init__(self, env):
+    def __init__(self, env, folder=None, extra=()):
+        """The server for `env`'s prefix, its log in `folder` (by default
+        the sandbox's temporary folder), started with `extra` too."""
         self.env = env
         prefix = os.stat(env["WINEPREFIX"])
-        socket = os.path.join(env["TMPDIR"], "wine-*", "server-%x-%x" % (prefix.st_dev, prefix.st_ino), "socket")
-        self.process = subprocess.Popen(["wineserver", "--foreground"], env=env,
-                                        preexec_fn=guard.dies_with_this_process)
-        end = time.monotonic() + 30
-        while not glob.glob(socket):
-            if self.process.poll() is not None:
-                raise RuntimeError("the wineserver of %s ended at once, with status %d: another one serves the "
-                                   "prefix" % (env["WINEPREFIX"], self.process.returncode))
-            if time.monotonic() > end:
-                self.close(grace=0)
-                raise RuntimeError("the wineserver of %s never listened" % env["WINEPREFIX"])
-            time.sleep(0.01)
+        socket = os.path.join(env.get("TMPDIR", "/tmp"), "wine-*", "server-%x-%x" % (prefix.st_dev, prefix.st_ino),
+                              "socket")
+        self.server = Daemon("wineserver", ["wineserver", "--foreground"] + list(extra),
+                             folder or env.get("TMPDIR", "/tmp"), env=env)
+        self.process = self.server.process
+        self.server.wait_until(lambda: glob.glob(socket), timeout=30)
 
     def close(self, grace=10):
         """Waits `grace` seconds for the server to end with the prefix's
         last program, then ends whatever of the prefix still runs."""
         try:
             self.process.wait(timeout=grace)
-            return
         except subprocess.TimeoutExpired:
-            pass
-        subprocess.run(["wineserver", "--kill"], env=self.env, timeout=30)
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+            subprocess.run(["wineserver", "--kill"], env=self.env, timeout=30)
+        self.server.stop(ended=True)
 
 
 def map_drive(prefix, letter, folder):
