@@ -173,6 +173,21 @@ TEST_F(WindowCore, RunsNoHandlerOnceItsWindowIsUnloadedOrTheProgramEnds)
     EXPECT_EQ(clicks, 1) << "after the end";
 }
 
+TEST_F(WindowCore, AHandlerThatBindsItsOwnNameAgainRunsToItsEndAndTheNewOneRunsNext)
+{
+    FakeWindow& window = FakeWindow::load(Form2::layout);
+    std::vector<std::string> ran;
+    // Texts long enough to live on the heap, held by the handlers themselves.
+    const std::string first = "the handler bound first, to its end", second = "the handler it bound in its place";
+    window.on("pul4", [&window, &ran, first, second] {
+        window.on("pul4", [&ran, second] { ran.push_back(second); });
+        ran.push_back(first);
+    });
+    window.click("pul4");
+    window.click("pul4");
+    EXPECT_EQ(ran, (std::vector<std::string>{first, second}));
+}
+
 TEST_F(WindowCore, TheLastWindowRemovedEndsTheProgramAndNoEarlierOne)
 {
     FakeWindow& first = FakeWindow::load(Form2::layout);

@@ -143,8 +143,11 @@ void WindowCore::fire(std::string_view name)
     sayNewPictures(std::nullopt);
     const std::size_t focusedBefore = focused();
     const std::weak_ptr<const void> alive = lifeline();
+    // A copy runs: a handler may bind its own name again, which replaces,
+    // and so destroys, the one bound while it still runs.
+    const std::function<void()> handler = it->second;
     ++handlersRunning;
-    dispatch(it->second);
+    dispatch(handler);
     if (alive.expired())
         return;
     --handlersRunning;
