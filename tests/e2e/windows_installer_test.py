@@ -38,9 +38,14 @@ class Installer(PetGamePlayer, unittest.TestCase):
         self.env = wine.environment(self.prefix, self.desktop.env)
         self.addCleanup(subprocess.run, ["wineserver", "-k"], env=self.env)
         self.drive_c = os.path.join(self.prefix, "drive_c")
+        # Wine's commands run from this short folder: from a working folder
+        # as deep as a build tree can lie, msiexec installs nothing and
+        # still reports success.
+        self.folder = run.path
 
     def msiexec(self, *args):
-        return subprocess.run(["wine", "msiexec"] + list(args) + ["/qn"], env=self.env, timeout=120).returncode
+        return subprocess.run(["wine", "msiexec"] + list(args) + ["/qn"], env=self.env, cwd=self.folder,
+                              timeout=120).returncode
 
     def shortcuts(self):
         return glob.glob(os.path.join(self.drive_c, "**", "Start Menu", "**", "Covarella.lnk"), recursive=True)
@@ -54,7 +59,7 @@ class Installer(PetGamePlayer, unittest.TestCase):
     def installed(self):
         """The installed programs' entries that name Covarella."""
         listed = subprocess.run(["wine", "reg", "query", r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
-                                 "/s"], env=self.env, capture_output=True, text=True).stdout
+                                 "/s"], env=self.env, cwd=self.folder, capture_output=True, text=True).stdout
         return [line for line in listed.splitlines() if line.split()[:1] == ["DisplayName"] and "Covarella" in line]
 
     def rebuilt(self):
