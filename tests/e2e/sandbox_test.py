@@ -6,7 +6,6 @@ ran, and a daemon that fails says why."""
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import textwrap
