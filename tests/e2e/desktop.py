@@ -76,6 +76,10 @@ class Desktop:
         with os.fdopen(ready_r) as ready:
             answer = ready.readline()  # the number once it listens; nothing if it failed
         if answer.strip() != str(number):
+            try:  # it closes the pipe on its way out: its status comes a moment later
+                server.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
             error = server.failure("did not start on :%d" % number)
             server.stop()
             raise error

@@ -8,7 +8,9 @@ alike whatever the machine, the checkout's depth or the other tests running.
   command's own files lie under the machine's /tmp (a checkout there, say),
   their top folder is bound back in place, so the command finds them.
 - Its own network namespace: its X displays, its buses and its Wine server
-  can never meet another test's, so every test may use display :1.
+  can never meet another test's, so every test may use display :1 (and the
+  folder where Xvfb writes a keymap named after its display is the
+  sandbox's own too).
 - Its own PID namespace, whose first process is this script: everything the
   test started ends with it, a test killed by ctest included (unshare's
   --kill-child takes this script, and with it the whole namespace, along).
@@ -81,6 +83,18 @@ def _private_tmp(args):
     os.close(machine_tmp)
 
 
+# Machine-wide folders where a daemon writes files named after its display
+# (Xvfb's compiled keymap, server-1.xkm): each sandbox has its own, for every
+# sandbox's display is :1.
+PRIVATE = ("/var/lib/xkb",)
+
+
+def _private_scratch():
+    for folder in PRIVATE:
+        if os.path.isdir(folder):
+            _mount("none", folder, "tmpfs", 0, "mode=0755")
+
+
 def _loopback_up():
     SIOCSIFFLAGS, IFF_UP, IFF_LOOPBACK, IFF_RUNNING = 0x8914, 0x1, 0x8, 0x40
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
@@ -148,6 +162,7 @@ def _inside(limit, args):
     """As the namespace's first process: sets it up, runs the command, reaps
     every process that ends, and ends them all when the command ends."""
     _private_tmp(args)
+    _private_scratch()
     _loopback_up()
     runtime = "/tmp/runtime"
     os.mkdir(runtime, 0o700)
